@@ -1,0 +1,276 @@
+// A failing device under the save and the template read: each file operation made to fail in turn.
+// Every failure names the file, leaves nothing at the target or beside it, leaves the template as it
+// was, and the same workbook saves once the device works again.
+#include "platform/base/Exception.h"
+#include "platform/sheet/FileOperations.h"
+#include "platform/sheet/Workbook.h"
+#include "platform/sheet/Worksheet.h"
+#include "tests/platform/sheet/SheetFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
+#include <gtest/gtest.h>
+
+using namespace SheetFixture;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+enum class TStep { None, OpenForReading, Read, CreateNew, Write, Sync, Close, Rename, Link };
+
+// The system's operations, but Step fails with Error: a write once Budget bytes went through (a full
+// disk), a read once Budget bytes came. Rename failing with EINVAL is a file system without the
+// no-replace rename, which sends the save to the hard link. Calls are recorded in order.
+class TFailingDevice : public TFileOperations {
+public:
+  explicit TFailingDevice(TStep AStep = TStep::None, int AError = EIO, std::size_t ABudget = 0)
+      : Step(AStep), Error(AError), Budget(ABudget) {}
+  TStep Step = TStep::None;
+  int Error = EIO;
+  std::size_t Budget = 0;
+  std::size_t MaxChunk = SIZE_MAX;  // the most one write takes (a device that writes in pieces)
+  QStringList Calls;
+
+  int OpenForReading(const char* Path) override {
+    Calls << u"open"_s;
+    return Step == TStep::OpenForReading ? Fail() : TFileOperations::OpenForReading(Path);
+  }
+  int CreateNew(const char* Path) override {
+    Calls << u"create"_s;
+    return Step == TStep::CreateNew ? Fail() : TFileOperations::CreateNew(Path);
+  }
+  ssize_t Read(int Fd, void* Buffer, std::size_t Size) override {
+    if (Step == TStep::Read && Budget == 0) return Fail();
+    const ssize_t got = TFileOperations::Read(Fd, Buffer, Step == TStep::Read ? std::min(Size, Budget) : Size);
+    if (Step == TStep::Read && got > 0) Budget -= static_cast<std::size_t>(got);
+    return got;
+  }
+  ssize_t Write(int Fd, const void* Buffer, std::size_t Size) override {
+    if (Calls.isEmpty() || Calls.back() != u"write"_s) Calls << u"write"_s;
+    if (Step == TStep::Write && Budget == 0) return Fail();
+    std::size_t take = std::min(Size, MaxChunk);
+    if (Step == TStep::Write) take = std::min(take, Budget);
+    const ssize_t put = TFileOperations::Write(Fd, Buffer, take);
+    if (Step == TStep::Write && put > 0) Budget -= static_cast<std::size_t>(put);
+    return put;
+  }
+  int Sync(int Fd) override {
+    Calls << u"sync"_s;
+    return Step == TStep::Sync ? Fail() : TFileOperations::Sync(Fd);
+  }
+  int Close(int Fd) override {
+    Calls << u"close"_s;
+    if (Step == TStep::Close) {
+      TFileOperations::Close(Fd);  // the descriptor is gone either way, as close(2) says
+      return Fail();
+    }
+    return TFileOperations::Close(Fd);
+  }
+  int RenameNoReplace(const char* From, const char* To) override {
+    Calls << u"rename"_s;
+    if (Step == TStep::Rename || Step == TStep::Link) {
+      errno = Step == TStep::Link ? EINVAL : Error;
+      return -1;
+    }
+    return TFileOperations::RenameNoReplace(From, To);
+  }
+  int Link(const char* From, const char* To) override {
+    Calls << u"link"_s;
+    return Step == TStep::Link ? Fail() : TFileOperations::Link(From, To);
+  }
+
+private:
+  int Fail() {
+    errno = Error;
+    return -1;
+  }
+};
+
+// Installs the device for one scope.
+class TDeviceScope {
+public:
+  explicit TDeviceScope(TFailingDevice& Device) : FPrevious(SetFileOperations(&Device)) {}
+  ~TDeviceScope() { SetFileOperations(FPrevious); }
+
+private:
+  TFileOperations* FPrevious;
+};
+
+QByteArray Bytes(const QString& Path) {
+  QFile file(Path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList Files(const QTemporaryDir& Dir) {
+  return QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+QString MessageOf(const std::function<void()>& Call) {
+  try {
+    Call();
+  } catch (const Exception& error) {
+    return error.Message();
+  }
+  return {};
+}
+
+// A template with enough in it that its archive is some kilobytes.
+TBook SomeBook() {
+  TBook book;
+  for (int r = 1; r <= 60; ++r)
+    book.Rows += Row(r, {Text("A" + std::to_string(r), "строка " + std::to_string(r * 7919)),
+                         Number("B" + std::to_string(r), r * 1.25)});
+  return book;
+}
+
+struct TSaveFault {
+  const char* Name;
+  TStep Step;
+  int Error;
+  std::size_t Budget;
+};
+
+TEST(SaveFaults, EachFailingStepNamesTheFileAndLeavesNothingBehind) {
+  const TSaveFault cases[] = {
+      {"the temporary file cannot be made", TStep::CreateNew, EROFS, 0},
+      {"the disk is full at once", TStep::Write, ENOSPC, 0},
+      {"the disk fills after 512 bytes", TStep::Write, ENOSPC, 512},
+      {"the device fails mid-write", TStep::Write, EIO, 2000},
+      {"the data cannot be flushed to the disk", TStep::Sync, EIO, 0},
+      {"closing reports a lost write", TStep::Close, EDQUOT, 0},
+      {"the rename is refused", TStep::Rename, EACCES, 0},
+      {"no no-replace rename, and the link is refused", TStep::Link, EPERM, 0},
+  };
+  for (const TSaveFault& c : cases) {
+    SCOPED_TRACE(c.Name);
+    QTemporaryDir dir;
+    const QString in = dir.filePath(u"in.xltx"_s), out = dir.filePath(u"out.xlsx"_s);
+    SomeBook().Write(in);
+    const QByteArray templateBytes = Bytes(in);
+    auto workbook = TWorkbook::Load(in);
+    TFailingDevice device(c.Step, c.Error, c.Budget);
+    QString message;
+    {
+      TDeviceScope scope(device);
+      message = MessageOf([&] { workbook->SaveAs(out); });
+    }
+    EXPECT_EQ(message, u"Не удалось записать книгу «"_s + out + u"»: "_s + QString::fromLocal8Bit(std::strerror(c.Error)) +
+                           u"."_s);
+    EXPECT_EQ(Files(dir), QStringList{u"in.xltx"_s}) << "no target, no temporary file";
+    EXPECT_EQ(Bytes(in), templateBytes);
+    // The device works again: the same workbook saves, and what it saved reads back.
+    workbook->SaveAs(out);
+    EXPECT_EQ(Files(dir), (QStringList{u"in.xltx"_s, u"out.xlsx"_s}));
+    EXPECT_EQ(TWorkbook::Load(out)->SheetCount(), 1);
+  }
+}
+
+TEST(SaveFaults, TheFileIsOnTheDiskBeforeItTakesItsName) {
+  QTemporaryDir dir;
+  SomeBook().Write(dir.filePath(u"in.xltx"_s));
+  auto workbook = TWorkbook::Load(dir.filePath(u"in.xltx"_s));
+  TFailingDevice device;
+  {
+    TDeviceScope scope(device);
+    workbook->SaveAs(dir.filePath(u"out.xlsx"_s));
+  }
+  EXPECT_EQ(device.Calls, (QStringList{u"create"_s, u"write"_s, u"sync"_s, u"close"_s, u"rename"_s}));
+}
+
+TEST(SaveFaults, ShortWritesAndTheLinkFallbackStillGiveTheWholeFile) {
+  QTemporaryDir dir;
+  const QString in = dir.filePath(u"in.xltx"_s), out = dir.filePath(u"out.xlsx"_s);
+  SomeBook().Write(in);
+  auto workbook = TWorkbook::Load(in);
+  TFailingDevice device;
+  device.MaxChunk = 7;
+  device.Step = TStep::Rename;
+  device.Error = EINVAL;  // no RENAME_NOREPLACE here: the save links, then drops the temporary name
+  {
+    TDeviceScope scope(device);
+    workbook->SaveAs(out);
+  }
+  EXPECT_TRUE(device.Calls.contains(u"link"_s));
+  EXPECT_EQ(Files(dir), (QStringList{u"in.xltx"_s, u"out.xlsx"_s}));
+  // Seven bytes at a time, every byte arrived: the last row reads back.
+  const auto sheet = TWorkbook::Load(out)->ActiveSheet();
+  EXPECT_EQ(sheet->Value(60, 1), QVariant(u"строка 475140"_s));
+  EXPECT_EQ(sheet->Value(60, 2), QVariant(75.0));
+}
+
+TEST(SaveFaults, ALinkThatFindsTheNameTakenReplacesNothing) {
+  QTemporaryDir dir;
+  const QString in = dir.filePath(u"in.xltx"_s), out = dir.filePath(u"out.xlsx"_s);
+  SomeBook().Write(in);
+  auto workbook = TWorkbook::Load(in);
+  // Someone takes the name between the existence check and the link.
+  class TRacingDevice : public TFailingDevice {
+  public:
+    QString Target;
+    int Link(const char* From, const char* To) override {
+      QFile file(Target);
+      if (file.open(QIODevice::WriteOnly)) file.write("theirs");
+      file.close();
+      return TFailingDevice::Link(From, To);
+    }
+  } device;
+  device.Target = out;
+  device.Step = TStep::Rename;
+  device.Error = EINVAL;
+  QString message;
+  {
+    TDeviceScope scope(device);
+    message = MessageOf([&] { workbook->SaveAs(out); });
+  }
+  EXPECT_EQ(message, u"Файл «"_s + out + u"» уже существует; он не будет перезаписан."_s);
+  EXPECT_EQ(Bytes(out), QByteArray("theirs"));
+  EXPECT_EQ(Files(dir), (QStringList{u"in.xltx"_s, u"out.xlsx"_s}));
+}
+
+TEST(TemplateReadFaults, AFailingReadNamesTheTemplateAndLeavesItAsItWas) {
+  const TSaveFault cases[] = {
+      {"the template cannot be opened", TStep::OpenForReading, EACCES, 0},
+      {"the device fails at the first read", TStep::Read, EIO, 0},
+      {"the device fails after 700 bytes", TStep::Read, EIO, 700},
+  };
+  for (const TSaveFault& c : cases) {
+    SCOPED_TRACE(c.Name);
+    QTemporaryDir dir;
+    const QString in = dir.filePath(u"in.xltx"_s);
+    SomeBook().Write(in);
+    const QByteArray templateBytes = Bytes(in);
+    TFailingDevice device(c.Step, c.Error, c.Budget);
+    QString message;
+    {
+      TDeviceScope scope(device);
+      message = MessageOf([&] { TWorkbook::Load(in); });
+    }
+    EXPECT_EQ(message, u"Не удалось открыть книгу «"_s + in + u"»: "_s + QString::fromLocal8Bit(std::strerror(c.Error)) +
+                           u"."_s);
+    EXPECT_EQ(Bytes(in), templateBytes);
+    EXPECT_EQ(Files(dir), QStringList{u"in.xltx"_s});
+    EXPECT_EQ(TWorkbook::Load(in)->SheetCount(), 1);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Found by the template fuzzer: an empty file read into memory leaked the buffer handed to libzip
+// (the sanitizer build reports the leak). It is refused with its name.
+TEST(TemplateReadFaults, AnEmptyFileIsRefusedWithItsName) {
+  QTemporaryDir dir;
+  const QString empty = dir.filePath(u"empty.xltx"_s);
+  {
+    QFile file(empty);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  const QString message = MessageOf([&] { TWorkbook::Load(empty); });
+  EXPECT_TRUE(message.contains(u"«"_s + empty + u"»"_s)) << message.toStdString();
+}
+
+}  // namespace
