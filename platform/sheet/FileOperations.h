@@ -8,22 +8,22 @@
 //   TFullDisk disk;
 //   TFileOperations* old = SetFileOperations(&disk);   // ... the save fails ...
 //   SetFileOperations(old);
-#include <cstddef>
 #include <sys/types.h>
+#include <cstddef>
 
 class TFileOperations {
 public:
   virtual ~TFileOperations();
-  virtual int OpenForReading(const char* Path);   // O_RDONLY
-  virtual int CreateNew(const char* Path);        // O_WRONLY | O_CREAT | O_EXCL, mode 0666 less umask
+  virtual int OpenForReading(const char* Path);  // O_RDONLY
+  virtual int CreateNew(const char* Path);       // O_WRONLY | O_CREAT | O_EXCL, mode 0666 less umask
   virtual ssize_t Read(int Fd, void* Buffer, std::size_t Size);
   virtual ssize_t Write(int Fd, const void* Buffer, std::size_t Size);
-  virtual off_t Seek(int Fd, off_t Offset);       // lseek SEEK_SET
-  virtual int Sync(int Fd);                       // fsync
+  virtual off_t Seek(int Fd, off_t Offset);  // lseek SEEK_SET
+  virtual int Sync(int Fd);                  // fsync
   virtual int Close(int Fd);
   virtual int RenameNoReplace(const char* From, const char* To);  // renameat2 RENAME_NOREPLACE
   virtual int Link(const char* From, const char* To);
-  virtual int Remove(const char* Path);           // unlink
+  virtual int Remove(const char* Path);  // unlink
 };
 
 // The operations in use: the system's own unless a test installed others.
