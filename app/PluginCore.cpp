@@ -54,8 +54,15 @@ bool IsParameterListComplete(const TConnectionSettings& Settings) {
            Settings.UserLogin == Settings.SqlServer);
 }
 
+bool IsHostSwitchName(const QString& Argument) {
+  for (const TSwitchRow& row : kSwitches)
+    if (Argument == QString::fromUtf16(row.Name)) return true;
+  return false;
+}
+
 QString RebuildCommandLine(const QStringList& Arguments) {
   QString text;
+  bool afterSwitch = false;
   for (qsizetype i = 0; i < Arguments.size(); ++i) {
     const QString& arg = Arguments[i];
     if (i == 0) {
@@ -63,9 +70,10 @@ QString RebuildCommandLine(const QStringList& Arguments) {
       continue;
     }
     text += u' ';
-    bool isSwitch = false;
-    for (const TSwitchRow& row : kSwitches) isSwitch = isSwitch || arg == QString::fromUtf16(row.Name);
+    // A value that reads like a switch name stays a value: left bare it would be found as the switch.
+    const bool isSwitch = !afterSwitch && IsHostSwitchName(arg);
     text += isSwitch ? arg : u'"' + arg + u'"';
+    afterSwitch = isSwitch;
   }
   return text;
 }

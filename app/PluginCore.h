@@ -17,11 +17,16 @@ TConnectionSettings ReadCommandLine(const QString& CommandLine);
 // the server (case-sensitive).
 bool IsParameterListComplete(const TConnectionSettings& Settings);
 
+// True when Argument is exactly one of the five switch names (case-sensitive).
+bool IsHostSwitchName(const QString& Argument);
+
 // The command line as one text, as a Windows host would have written it. Our argv comes already
 // split; it is joined back as: the program path as it stands, then for each argument one blank and
-// either the argument as it stands when it is exactly one of the five switch names, or the argument
-// enclosed in double quotation marks.
+// either the argument as it stands when it is exactly one of the five switch names and does not
+// follow one (the argument right after a switch name is always its value), or the argument enclosed
+// in double quotation marks.
 //   {"/opt/ppr-schedule", "/RepSqlServer", "my server"} -> /opt/ppr-schedule /RepSqlServer "my server"
+//   {"p", "/RepUserPass", "/RepSqlServer"}              -> p /RepUserPass "/RepSqlServer"
 QString RebuildCommandLine(const QStringList& Arguments);
 
 // The process's own command line (read from /proc/self/cmdline, so that it needs no argv), with the

@@ -38,11 +38,14 @@ TRunOptions ParseRunOptions(const QStringList& Arguments) {
   TRunOptions o;
   QMap<QString, QString> given;  // option name -> value ("" for a flag)
   QString error;
+  bool afterSwitch = false;  // the previous argument went to the host as a switch name, not as a value
   for (qsizetype i = 0; i < Arguments.size(); ++i) {
     const QString& arg = Arguments[i];
-    const bool hostValue = i > 0 && kHostSwitches.contains(Arguments[i - 1]);
+    const bool hostValue = afterSwitch;
+    afterSwitch = false;
     if (i == 0 || hostValue || !arg.startsWith(u"--"_s)) {
       o.HostArguments << arg;
+      afterSwitch = i > 0 && !hostValue && kHostSwitches.contains(arg);
       continue;
     }
     const qsizetype eq = arg.indexOf(u'=');

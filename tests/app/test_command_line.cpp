@@ -1,4 +1,5 @@
 #include "app/PluginCore.h"
+#include "app/RunOptions.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -102,6 +103,60 @@ TEST(RebuildCommandLine, ArgvRoundTripsThroughTheReader) {
     EXPECT_EQ(s.UserLogin, v[2]);
     EXPECT_EQ(s.UserPass, v[3]);
     EXPECT_EQ(s.ExtraData, v[4]);
+  }
+}
+
+// A host value that is literally a switch name: argv as a host passes it, our options mixed in, through
+// the same path as a run (HostCommandLine, then the reader). Expected values worked out by hand.
+TEST(RebuildCommandLine, ValueEqualToASwitchNameStaysAValue) {
+  struct Row {
+    const char* Name;
+    QStringList Arguments;
+    const char16_t* Values[5];
+    bool Complete;
+  } rows[] = {
+      {"password equal to an earlier switch",
+       {u"p"_s, u"/RepSqlServer"_s, u"s"_s, u"/RepDBSource"_s, u"d"_s, u"/RepUserLogin"_s, u"u"_s, u"/RepUserPass"_s,
+        u"/RepSqlServer"_s, u"/RepExtraData"_s, u"e"_s},
+       {u"s", u"d", u"u", u"/RepSqlServer", u"e"},
+       true},
+      {"login equal to an earlier switch",
+       {u"p"_s, u"/RepSqlServer"_s, u"s"_s, u"/RepDBSource"_s, u"d"_s, u"/RepUserLogin"_s, u"/RepDBSource"_s,
+        u"/RepUserPass"_s, u"pw"_s, u"/RepExtraData"_s, u"e"_s},
+       {u"s", u"d", u"/RepDBSource", u"pw", u"e"},
+       true},
+      {"server equal to a later switch",
+       {u"p"_s, u"/RepSqlServer"_s, u"/RepExtraData"_s, u"/RepDBSource"_s, u"d"_s, u"/RepUserLogin"_s, u"u"_s,
+        u"/RepUserPass"_s, u""_s, u"/RepExtraData"_s, u"e"_s},
+       {u"/RepExtraData", u"d", u"u", u"", u"e"},
+       true},
+      {"extra value equal to a switch, options around it",
+       {u"p"_s, u"--demo"_s, u"/RepSqlServer"_s, u"s"_s, u"/RepDBSource"_s, u"d"_s, u"/RepUserLogin"_s, u"u"_s,
+        u"/RepUserPass"_s, u""_s, u"/RepExtraData"_s, u"/RepUserLogin"_s, u"--list"_s, u"types"_s},
+       {u"s", u"d", u"u", u"", u"/RepUserLogin"},
+       true},
+      {"a value equal to its own switch",
+       {u"p"_s, u"/RepSqlServer"_s, u"/RepSqlServer"_s, u"/RepDBSource"_s, u"d"_s, u"/RepUserLogin"_s, u"u"_s,
+        u"/RepUserPass"_s, u"/RepUserPass"_s, u"/RepExtraData"_s, u"e"_s},
+       {u"/RepSqlServer", u"d", u"u", u"/RepUserPass", u"e"},
+       true},
+      // The reader cuts a value at the next switch's name, so this database cannot be passed at all; it
+      // must stop the run (empty database) rather than hand on parts of the switch names as values.
+      {"database equal to the next switch",
+       {u"p"_s, u"/RepSqlServer"_s, u"s"_s, u"/RepDBSource"_s, u"/RepUserLogin"_s, u"/RepUserLogin"_s, u"u"_s,
+        u"/RepUserPass"_s, u"pw"_s, u"/RepExtraData"_s, u"e"_s},
+       {u"s", u"", uR"(/RepUserLogin "u)", u"pw", u"e"},
+       false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    const TConnectionSettings s = ReadCommandLine(HostCommandLine(row.Arguments));
+    EXPECT_EQ(s.SqlServer, QString::fromUtf16(row.Values[0]));
+    EXPECT_EQ(s.DBSource, QString::fromUtf16(row.Values[1]));
+    EXPECT_EQ(s.UserLogin, QString::fromUtf16(row.Values[2]));
+    EXPECT_EQ(s.UserPass, QString::fromUtf16(row.Values[3]));
+    EXPECT_EQ(s.ExtraData, QString::fromUtf16(row.Values[4]));
+    EXPECT_EQ(IsParameterListComplete(s), row.Complete);
   }
 }
 

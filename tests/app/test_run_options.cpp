@@ -123,6 +123,16 @@ TEST(RunOptions, OurOptionsAreTakenOutOfTheHostText) {
   }
   // The value after a switch is never read as an option, so the host's password cannot start a batch run.
   EXPECT_EQ(ParseRunOptions({u"p"_s, u"/RepUserPass"_s, u"--batch"_s}).Mode, TRunMode::Window);
+  // Only a switch standing as a switch takes the next argument as its value: after a value that reads
+  // like a switch name, or after our own option's value, an option is ours again.
+  const TRunOptions afterValue = ParseRunOptions({u"p"_s, u"/RepUserPass"_s, u"/RepUserLogin"_s, u"--demo"_s});
+  EXPECT_TRUE(afterValue.Demo);
+  EXPECT_EQ(afterValue.HostArguments, (QStringList{u"p"_s, u"/RepUserPass"_s, u"/RepUserLogin"_s}));
+  const TRunOptions afterOption = ParseRunOptions(
+      {u"p"_s, u"--batch"_s, u"--output"_s, u"/RepSqlServer"_s, u"--year"_s, u"2027"_s, u"/RepSqlServer"_s, u"s"_s});
+  EXPECT_EQ(afterOption.Output, u"/RepSqlServer"_s);
+  EXPECT_EQ(afterOption.Year, u"2027"_s);
+  EXPECT_EQ(afterOption.HostArguments, (QStringList{u"p"_s, u"/RepSqlServer"_s, u"s"_s}));
 }
 
 }  // namespace
