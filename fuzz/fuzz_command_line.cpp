@@ -1,6 +1,7 @@
 // The host's command line: ReadCommandLine over any text, and the argv rebuild over any arguments.
-// When the arguments are the five switches each followed by its value, and no value holds a switch
-// name, reading the rebuilt text must give back exactly the values passed.
+// When the arguments are the five switches each followed by its value, and no value holds the next
+// switch's name (where the reader cuts a value), reading the rebuilt text must give back exactly the
+// values passed, also a value that is itself a switch name.
 #include "app/PluginCore.h"
 #include "fuzz/FuzzInput.h"
 
@@ -32,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   bool plain = !HoldsSwitchName(parts.value(0));
   for (int i = 0; i < 5; ++i) {
     arguments << kSwitchNames[static_cast<size_t>(i)] << parts.value(i + 1);
-    plain = plain && !HoldsSwitchName(parts.value(i + 1));
+    if (i < 4) plain = plain && !parts.value(i + 1).contains(kSwitchNames[static_cast<size_t>(i + 1)]);
   }
   const TConnectionSettings back = ReadCommandLine(RebuildCommandLine(arguments));
   if (plain &&

@@ -14,12 +14,13 @@ cd "$(dirname "$0")/.."
 seconds=${1:-600}
 shift || true
 build=${PPR_FUZZ_BUILD:-build-fuzz}
-all=(command_line integer filter exec_statement idarray lookup_tree template)
+all=(command_line run_options integer filter exec_statement idarray lookup_tree template)
 targets=("${@:-${all[@]}}")
 
-# The longest input worth trying per target: a command line, a number, a filter, a statement, an ID
-# array of a thousand keys, a lookup of some hundreds of rows, a template several times ours.
-declare -A max_len=([command_line]=4096 [integer]=64 [filter]=2048 [exec_statement]=2048 [idarray]=4105
+# The longest input worth trying per target: a command line (also as argv with our options), a number,
+# a filter, a statement, an ID array of a thousand keys, a lookup of some hundreds of rows, a template
+# several times ours.
+declare -A max_len=([command_line]=4096 [run_options]=4096 [integer]=64 [filter]=2048 [exec_statement]=2048 [idarray]=4105
                     [lookup_tree]=4096 [template]=65536)
 
 CC=${CC:-clang} CXX=${CXX:-clang++} cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
