@@ -7,8 +7,12 @@
 #include <exception>
 #include <functional>
 
-// The message text of any exception: ours carry a QString, others their what().
+// The message text of any exception: ours carry a QString, a failed allocation OutOfMemoryText(),
+// others their what().
 QString ExceptionMessage(const std::exception& E);
+
+// "Недостаточно памяти: действие не выполнено." for a shortage that no stage named itself.
+QString OutOfMemoryText();
 
 // Shows the box for E and then calls Terminate (the window's "ask the application to quit").
 void ReportFatalError(const QString& Message, const std::function<void()>& Terminate);

@@ -8,6 +8,8 @@
 
 #include <QBuffer>
 
+#include <new>
+
 using namespace Qt::StringLiterals;
 
 void TfrMain::btn1Click() {
@@ -38,7 +40,12 @@ void TfrMain::btn1Click() {
   try {
     StrToInt(meYear.Text());
     sp1.Parameters().ParamByName(u"@year"_s).SetValue(meYear.Text());
-    sp1.Open();
+    try {
+      sp1.Open();
+    } catch (const std::bad_alloc&) {
+      sp1.Close();  // what was fetched so far goes at once
+      throw Exception(u"Недостаточно памяти, чтобы получить данные отчета: график не сформирован."_s);
+    }
     ExcelDraw();
   } catch (const Exception& e) {
     ShowMessage(e.Message());

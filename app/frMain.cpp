@@ -2,11 +2,14 @@
 
 #include "app/ConnectionString.h"
 #include "app/FatalError.h"
+#include "platform/base/Exception.h"
 #include "platform/base/Screen.h"
 #include "report/DatabaseContract.h"
 #include "tree/DBTreeViewCore.h"
 
 #include <QDate>
+
+#include <new>
 
 using namespace Qt::StringLiterals;
 
@@ -85,6 +88,14 @@ TLxADOTree& TfrMain::PageTree(int Index) {
 void TfrMain::FormCreate() {
   FApp.SetExceptionHandler([this](const std::exception& e) { AppException(e); });
   FHandlerInstalled = true;
+  try {
+    LoadLookups();
+  } catch (const std::bad_alloc&) {
+    throw Exception(u"Недостаточно памяти, чтобы загрузить справочники: отчет не может быть составлен."_s);
+  }
+}
+
+void TfrMain::LoadLookups() {
   conn.Close();
   aq1.Close();
   conn.SetConnectionString(BuildConnectionString(ConnectionSettings));

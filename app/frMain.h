@@ -46,7 +46,8 @@ public:
 
   // The creation handler: installs AppException first, then connects, opens the three lookups
   // (which fills the trees), checks and clears page 0's tree, expands and collapses every tree
-  // once, shows page 0 and the current year. Its errors are not caught here.
+  // once, shows page 0 and the current year. Its errors are not caught here; a shortage of memory
+  // becomes a sentence saying that the lookups could not be loaded.
   void FormCreate();
   // The calendar year of the local date; replaceable so that tests fix "now".
   std::function<std::int32_t()> GetCurrentYear;
@@ -78,6 +79,7 @@ public:
 
 private:
   void SetActivePageCheckState(TCheckState State);
+  void LoadLookups();  // FormCreate's work after the handler is installed
 
   TApplicationHooks& FApp;
   bool FHandlerInstalled = false;

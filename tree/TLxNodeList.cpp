@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string_view>
+#include <utility>
 
 namespace {
 // Up to this many unplaced items go in one by one; more are sorted and merged in one pass.
@@ -79,7 +80,10 @@ PVirtualNode TLxNodeList::NodeByID(const QString& AID) const {
 }
 
 void TLxNodeList::ClearItems() {
-  Place();
+  // The hash holds every item, placed or not: nothing is sorted into place only to be deleted, and a
+  // clear allocates nothing (it runs from destructors, also after memory has run out).
+  for (TLxNodeItem* item : std::as_const(FByKey)) delete item;
   FByKey.clear();
-  while (FItems.Count() > 0) delete FItems.Delete(FItems.Count() - 1);
+  FUnplaced.clear();
+  FItems.Clear();
 }

@@ -3,6 +3,7 @@
 // scripted interface's (BatchRun.h). Otherwise the window: the host's command line, a display, the
 // application object, its title, the one window and the message loop, exit code 0.
 #include "app/BatchRun.h"
+#include "app/FatalError.h"
 #include "app/PluginCore.h"
 #include "app/RunOptions.h"
 #include "app/gui/Application.h"
@@ -17,6 +18,7 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <new>
 
 namespace {
 const QString kTitle = QStringLiteral("График ППР на год");
@@ -59,9 +61,17 @@ private:
 };
 
 int RunScriptedWithoutWindow(int argc, char** argv, const TRunOptions& Options) {
-  QCoreApplication app(argc, argv);
-  SetApplicationTitle(kTitle);
-  return RunScripted(Options);
+  // Each stage names its own shortage of memory; one that escapes them all still ends in a sentence
+  // and exit code 1, never in the runtime's abort.
+  try {
+    QCoreApplication app(argc, argv);
+    SetApplicationTitle(kTitle);
+    return RunScripted(Options);
+  } catch (const std::bad_alloc&) {
+    const QByteArray line = (OutOfMemoryText() + u'\n').toUtf8();
+    std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stderr);
+    return ecMessage;
+  }
 }
 }  // namespace
 

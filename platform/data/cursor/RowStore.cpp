@@ -258,15 +258,15 @@ private:
     const bool hashing = size > 0 && FTrial.Worthwhile();
     if (size > 0 && !hashing) FPoolByData = {};
     if (hashing) {
-      const auto it = FPoolByData.constFind(data);
-      found = it != FPoolByData.constEnd() && FPool[it.value()].size() == size;
+      const auto it = FPoolByData.find(data);
+      found = it != FPoolByData.end() && FPool[it->second].size() == size;
       FTrial.Counted(found);
-      if (found) id = it.value();
+      if (found) id = it->second;
     }
     if (!found) {
       id = static_cast<std::uint32_t>(FPool.size());
       FPool.push_back(Text);
-      if (hashing && FPoolByData.size() < TRepeatTrial::MaxEntries) FPoolByData.insert(data, id);
+      if (hashing && FPoolByData.size() < TRepeatTrial::MaxEntries) FPoolByData.insert_or_assign(data, id);
     }
     FLastData = data;
     FLastSize = size;
@@ -281,7 +281,8 @@ private:
   std::vector<qint64> FInts;
   std::vector<std::uint32_t> FTextIds;
   std::vector<QString> FPool;
-  QHash<const void*, std::uint32_t> FPoolByData;
+  // Not a QHash: its insert ends the process when memory runs out, this one throws std::bad_alloc.
+  std::unordered_map<const void*, std::uint32_t> FPoolByData;
   const void* FLastData = nullptr;
   qsizetype FLastSize = -1;
   std::uint32_t FLastId = 0;

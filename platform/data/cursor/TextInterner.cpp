@@ -15,13 +15,13 @@ QString TTextInterner::FromUtf8(const char* Data, qsizetype Size) {
     return FLast;
   QString text;
   if (Worthwhile()) {
-    const auto found = FByBytes.constFind(QByteArray::fromRawData(Data, Size));
-    FTrial.Counted(found != FByBytes.constEnd());
-    if (found != FByBytes.constEnd()) {
-      text = found.value();
+    const auto found = FByBytes.find(QByteArray::fromRawData(Data, Size));
+    FTrial.Counted(found != FByBytes.end());
+    if (found != FByBytes.end()) {
+      text = found->second;
     } else {
       text = QString::fromUtf8(Data, Size);
-      if (FByBytes.size() < TRepeatTrial::MaxEntries) FByBytes.insert(QByteArray(Data, Size), text);
+      if (FByBytes.size() < TRepeatTrial::MaxEntries) FByBytes.emplace(QByteArray(Data, Size), text);
     }
   } else {
     text = QString::fromUtf8(Data, Size);
@@ -35,12 +35,12 @@ QString TTextInterner::FromUtf8(const char* Data, qsizetype Size) {
 QString TTextInterner::Shared(QString Text) {
   if (FHasLast && FLast == Text) return FLast;
   if (Worthwhile()) {
-    const auto found = FByText.constFind(Text);
-    FTrial.Counted(found != FByText.constEnd());
-    if (found != FByText.constEnd()) {
-      Text = found.value();
+    const auto found = FByText.find(Text);
+    FTrial.Counted(found != FByText.end());
+    if (found != FByText.end()) {
+      Text = found->second;
     } else if (FByText.size() < TRepeatTrial::MaxEntries) {
-      FByText.insert(Text, Text);
+      FByText.emplace(Text, Text);
     }
   }
   FLast = Text;

@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QString>
 #include <string>
+#include <unordered_map>
 
 // Whether hashing a column's values still pays: judged after TrialLookups look-ups, a column whose values
 // were found again less than one time in four is given up for good, and a table stops growing at
@@ -51,7 +52,9 @@ private:
   std::string FLastBytes;  // the previous value, for runs of one value (the rows of one instrument)
   QString FLast;
   bool FHasLast = false;
-  QHash<QByteArray, QString> FByBytes;
-  QHash<QString, QString> FByText;  // for texts that arrive decoded already (ODBC)
+  // Standard maps, not QHash: QHash's insert cannot report a failed allocation (it ends the process),
+  // and these grow while a large fetch is taking the memory.
+  std::unordered_map<QByteArray, QString> FByBytes;
+  std::unordered_map<QString, QString> FByText;  // for texts that arrive decoded already (ODBC)
   TRepeatTrial FTrial;
 };

@@ -36,7 +36,7 @@ class TStatement {
 public:
   TStatement(sqlite3* Db, const QByteArray& Sql, const char** Tail = nullptr) {
     if (sqlite3_prepare_v2(Db, Sql.constData(), static_cast<int>(Sql.size()), &FStmt, Tail) != SQLITE_OK)
-      throw Exception(QString::fromUtf8(sqlite3_errmsg(Db)));
+      ThrowSqliteError(Db);
   }
   TStatement(const TStatement&) = delete;
   TStatement& operator=(const TStatement&) = delete;
@@ -78,7 +78,7 @@ void BindValue(sqlite3_stmt* Stmt, int Index, const QVariant& Value) {
     }
     }
   }
-  if (rc != SQLITE_OK) throw Exception(QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(Stmt))));
+  if (rc != SQLITE_OK) ThrowSqliteError(sqlite3_db_handle(Stmt));
 }
 
 }  // namespace
@@ -153,7 +153,7 @@ std::shared_ptr<TRowStore> TSqliteDriver::ExecQuery(const QString& Sql) {
     const char* tail = nullptr;
     sqlite3_stmt* raw = nullptr;
     if (sqlite3_prepare_v2(FDb, cursor, static_cast<int>(end - cursor), &raw, &tail) != SQLITE_OK)
-      throw Exception(QString::fromUtf8(sqlite3_errmsg(FDb)));
+      ThrowSqliteError(FDb);
     std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> stmt(raw, &sqlite3_finalize);
     cursor = tail;
     if (!raw) continue;  // whitespace or a comment
@@ -162,7 +162,7 @@ std::shared_ptr<TRowStore> TSqliteDriver::ExecQuery(const QString& Sql) {
     } else {
       int rc;
       while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {}
-      if (rc != SQLITE_DONE) throw Exception(QString::fromUtf8(sqlite3_errmsg(FDb)));
+      if (rc != SQLITE_DONE) ThrowSqliteError(FDb);
     }
   }
   return result ? result : std::make_shared<TRowStore>(std::vector<TFieldDef>{});

@@ -8,6 +8,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <new>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -25,6 +27,11 @@ TFieldType AffinityOf(const char* DeclType) {
 
 }  // namespace
 
+void ThrowSqliteError(sqlite3* Db) {
+  if (sqlite3_errcode(Db) == SQLITE_NOMEM) throw std::bad_alloc();
+  throw Exception(QString::fromUtf8(sqlite3_errmsg(Db)));
+}
+
 std::shared_ptr<TRowStore> FetchSqliteRows(sqlite3_stmt* Statement) {
   const int columns = sqlite3_column_count(Statement);
   std::vector<TFieldDef> fields(static_cast<std::size_t>(columns));
@@ -40,7 +47,7 @@ std::shared_ptr<TRowStore> FetchSqliteRows(sqlite3_stmt* Statement) {
   for (;;) {
     const int rc = sqlite3_step(Statement);
     if (rc == SQLITE_DONE) break;
-    if (rc != SQLITE_ROW) throw Exception(QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(Statement))));
+    if (rc != SQLITE_ROW) ThrowSqliteError(sqlite3_db_handle(Statement));
     for (int c = 0; c < columns; ++c) {
       QVariant& value = row[static_cast<std::size_t>(c)];
       switch (sqlite3_column_type(Statement, c)) {

@@ -4,7 +4,13 @@
 // else ftLargeint), otherwise from the values.
 #include <memory>
 
+struct sqlite3;
 struct sqlite3_stmt;
 class TRowStore;
 
 std::shared_ptr<TRowStore> FetchSqliteRows(sqlite3_stmt* Statement);
+
+// Throws the connection's last error: an Exception with SQLite's text, or std::bad_alloc when SQLite
+// ran out of memory, so that the stage that ran short says so in its own words, as for our own
+// allocations.
+[[noreturn]] void ThrowSqliteError(sqlite3* Db);

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -36,6 +37,9 @@ TEST(Application, ExceptionFromEventHandlerShowsBoxAndTerminates) {
       {"our exception", [] { throw Exception(u"Login failed for user 'sa'."_s); },
        u"Ошибка выполнения отчета: Login failed for user 'sa'."_s},
       {"standard exception", [] { throw std::runtime_error("disk full"); }, u"Ошибка выполнения отчета: disk full"_s},
+      // Never the runtime's "std::bad_alloc": a sentence saying that memory ran out.
+      {"failed allocation", [] { throw std::bad_alloc(); },
+       u"Ошибка выполнения отчета: Недостаточно памяти: действие не выполнено."_s},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Name);
