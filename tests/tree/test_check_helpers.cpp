@@ -190,4 +190,33 @@ TEST(CheckHelpers, WriteCheckedIdsKeysAndTheirErrors) {
   }
 }
 
+// A checked node without an item (a row the key index never took) is passed over wherever it stands,
+// and the checked nodes after it are still written.
+TEST(CheckHelpers, WriteCheckedIdsPassesOverANodeWithoutAnItemAnywhere) {
+  struct Row {
+    const char* Name;
+    const char16_t* Nodes;  // one character a top-level node: a key digit, or '-' for a node without an item
+    QByteArray Expected;
+  } rows[] = {
+      {"first", u"-12", Bytes({0, 0, 0, 1, 0, 0, 0, 2})},
+      {"between", u"1-2", Bytes({0, 0, 0, 1, 0, 0, 0, 2})},
+      {"last", u"12-", Bytes({0, 0, 0, 1, 0, 0, 0, 2})},
+      {"two in a row", u"--3-4", Bytes({0, 0, 0, 3, 0, 0, 0, 4})},
+      {"only such nodes", u"--", {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    TVirtualStringTree tree;
+    tree.SetNodeDataSize(sizeof(TLxNodeItem*));
+    TLxNodeList index;
+    for (const QChar c : QString::fromUtf16(row.Nodes)) {
+      PVirtualNode n = tree.AddChild(nullptr);
+      if (c != u'-') *static_cast<TLxNodeItem**>(tree.GetNodeData(n)) = index.InsertItem(QString(c), n);
+      n->CheckState = csCheckedNormal;
+    }
+    QBuffer buffer;
+    EXPECT_EQ(WriteCheckedIds(buffer, tree).data(), row.Expected);
+  }
+}
+
 }  // namespace

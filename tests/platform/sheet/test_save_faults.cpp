@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 using namespace SheetFixture;
 using namespace Qt::StringLiterals;
@@ -32,6 +33,10 @@ public:
   int Error = EIO;
   std::size_t Budget = 0;
   std::size_t MaxChunk = SIZE_MAX;  // the most one write takes (a device that writes in pieces)
+  // Every InterruptEvery-th write (0: none) is interrupted by a signal before it takes anything (EINTR).
+  int InterruptEvery = 0;
+  int Writes = 0;
+  int Interrupted = 0;
   QStringList Calls;
 
   int OpenForReading(const char* Path) override {
@@ -51,6 +56,11 @@ public:
   ssize_t Write(int Fd, const void* Buffer, std::size_t Size) override {
     if (Calls.isEmpty() || Calls.back() != u"write"_s) Calls << u"write"_s;
     if (Step == TStep::Write && Budget == 0) return Fail();
+    if (InterruptEvery > 0 && ++Writes % InterruptEvery == 0) {
+      ++Interrupted;
+      errno = EINTR;
+      return -1;
+    }
     std::size_t take = std::min(Size, MaxChunk);
     if (Step == TStep::Write) take = std::min(take, Budget);
     const ssize_t put = TFileOperations::Write(Fd, Buffer, take);
@@ -192,6 +202,96 @@ TEST(SaveFaults, ShortWritesAndTheLinkFallbackStillGiveTheWholeFile) {
   const auto sheet = TWorkbook::Load(out)->ActiveSheet();
   EXPECT_EQ(sheet->Value(60, 1), QVariant(u"строка 475140"_s));
   EXPECT_EQ(sheet->Value(60, 2), QVariant(75.0));
+}
+
+// A signal may interrupt any write part-way through the archive (the batch run takes SIGINT and
+// SIGTERM while it saves): the write is tried again, and every byte still arrives.
+TEST(SaveFaults, WritesInterruptedBySignalsStillGiveTheWholeFile) {
+  struct TCase {
+    const char* Name;
+    std::size_t MaxChunk;
+    int InterruptEvery;
+  } cases[] = {
+      {"every other write interrupted", SIZE_MAX, 2},
+      {"short writes, every third interrupted", 7, 3},
+      {"pieces of 1000 bytes, every fifth interrupted", 1000, 5},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    QTemporaryDir dir;
+    const QString in = dir.filePath(u"in.xltx"_s), out = dir.filePath(u"out.xlsx"_s);
+    SomeBook().Write(in);
+    auto workbook = TWorkbook::Load(in);
+    TFailingDevice device;
+    device.MaxChunk = c.MaxChunk;
+    device.InterruptEvery = c.InterruptEvery;
+    {
+      TDeviceScope scope(device);
+      workbook->SaveAs(out);
+    }
+    EXPECT_GT(device.Interrupted, 0);
+    EXPECT_EQ(Files(dir), (QStringList{u"in.xltx"_s, u"out.xlsx"_s}));
+    // The same workbook saved with no interruption: as long (the entries' times may differ).
+    const QString plain = dir.filePath(u"plain.xlsx"_s);
+    workbook->SaveAs(plain);
+    EXPECT_EQ(Bytes(out).size(), Bytes(plain).size());
+    const auto sheet = TWorkbook::Load(out)->ActiveSheet();
+    EXPECT_EQ(sheet->Value(60, 1), QVariant(u"строка 475140"_s));
+  }
+}
+
+// The system's no-replace rename itself, with no device in between: a file that took the name after
+// the existence check is kept, and the rename fails with EEXIST.
+TEST(SaveFaults, TheSystemRenameNeverReplacesAnExistingFile) {
+  QTemporaryDir dir;
+  const QString from = dir.filePath(u"new.tmp"_s), to = dir.filePath(u"out.xlsx"_s);
+  for (const auto& [path, text] : {std::pair{from, "ours"}, std::pair{to, "theirs"}}) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+  }
+  TFileOperations system;
+  errno = 0;
+  const int result = system.RenameNoReplace(QFile::encodeName(from).constData(), QFile::encodeName(to).constData());
+  const int error = errno;
+  if (result != 0 && error == EINVAL) GTEST_SKIP() << "the file system here has no no-replace rename";
+  EXPECT_EQ(result, -1);
+  EXPECT_EQ(error, EEXIST);
+  EXPECT_EQ(Bytes(to), QByteArray("theirs"));
+  EXPECT_EQ(Bytes(from), QByteArray("ours"));
+  // To a free name it does rename.
+  const QString free = dir.filePath(u"free.xlsx"_s);
+  EXPECT_EQ(system.RenameNoReplace(QFile::encodeName(from).constData(), QFile::encodeName(free).constData()), 0);
+  EXPECT_EQ(Bytes(free), QByteArray("ours"));
+  EXPECT_FALSE(QFile::exists(from));
+}
+
+// Someone takes the name between the existence check and the system's own rename: the save refuses,
+// keeps their file and leaves no temporary file.
+TEST(SaveFaults, ARenameThatFindsTheNameTakenReplacesNothing) {
+  QTemporaryDir dir;
+  const QString in = dir.filePath(u"in.xltx"_s), out = dir.filePath(u"out.xlsx"_s);
+  SomeBook().Write(in);
+  auto workbook = TWorkbook::Load(in);
+  class TRacingRename : public TFailingDevice {
+  public:
+    QString Target;
+    int RenameNoReplace(const char* From, const char* To) override {
+      QFile file(Target);
+      if (file.open(QIODevice::WriteOnly)) file.write("theirs");
+      file.close();
+      return TFailingDevice::RenameNoReplace(From, To);
+    }
+  } device;
+  device.Target = out;
+  QString message;
+  {
+    TDeviceScope scope(device);
+    message = MessageOf([&] { workbook->SaveAs(out); });
+  }
+  EXPECT_EQ(message, u"Файл «"_s + out + u"» уже существует; он не будет перезаписан."_s);
+  EXPECT_EQ(Bytes(out), QByteArray("theirs"));
+  EXPECT_EQ(Files(dir), (QStringList{u"in.xltx"_s, u"out.xlsx"_s}));
 }
 
 TEST(SaveFaults, ALinkThatFindsTheNameTakenReplacesNothing) {

@@ -75,6 +75,12 @@ TEST(Filter, SelectsTheRowsOfAnExpression) {
       {"id=99999999999999999999", ""},
       {"id > 2 and parentid = 1", "3"},
       {"((parentid=1)) AND NOT id=2", "3"},
+      // AND binds tighter than OR, NOT tighter than both, without parentheses.
+      {"parentid = 1 OR parentid = -1 AND id = 4", "2,3,4"},
+      {"id = 1 AND parentid = -1 OR id = 6", "1,6"},
+      {"id = 1 OR id = 2 AND parentid = -1 OR id = 6", "1,6"},
+      {"NOT parentid = 1 AND id < 4 OR id = 2", "1,2"},
+      {"parentid = 4 OR NOT id > 1 AND fname = 'Alpha'", "1,5"},
       {"1 = 1", "1,2,3,4,5,6"},
       {"  ", "1,2,3,4,5,6"},
   };

@@ -62,6 +62,22 @@ TEST(RowStore, EveryColumnReadsBackAsStoredAfterSettling) {
        ftDate,
        {QDate(2024, 3, 1), QByteArray("\0\1", 2), 2.5}},
       {"int and qlonglong values mixed", ftUnknown, {7, qlonglong(8)}, ftInteger, {7, 8}},
+      // Integers in a column not declared as integers are never settled: each keeps its own width.
+      {"a wide integer after an int in a text column",
+       ftWideString,
+       {7, qlonglong(5000000000)},
+       ftWideString,
+       {7, qlonglong(5000000000)}},
+      {"an int after a wide integer in a text column",
+       ftWideString,
+       {qlonglong(5000000000), 7},
+       ftWideString,
+       {qlonglong(5000000000), 7}},
+      {"a wide integer after an int in a number column",
+       ftFloat,
+       {Null(), -3, qlonglong(-5000000000)},
+       ftFloat,
+       {QVariant(QMetaType::fromType<double>()), -3, qlonglong(-5000000000)}},
       {"all null", ftUnknown, {Null(), Null()}, ftUnknown, {Null(), Null()}},
   };
   for (const TCase& c : cases) {
