@@ -45,7 +45,13 @@ TConversion ConvertWithLibreOffice(const QString& Source, const QString& Filter,
   const QString program = LibreOfficeProgram();
   if (program.isEmpty()) return {{}, QStringLiteral("LibreOffice (soffice) не установлен")};
   const QString profile = QDir(Folder).filePath(QStringLiteral("profile"));
+  // Its own temporary files ("lu*.tmp") stay in Folder too: a LibreOffice we kill cannot remove them.
+  const QString temporary = QDir(Folder).filePath(QStringLiteral("tmp"));
+  QDir().mkpath(temporary);
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("TMPDIR"), temporary);
   QProcess process;
+  process.setProcessEnvironment(environment);
   // A group of its own: soffice is a script that starts the office, which may start more; all of them go
   // when we stop it, and a Ctrl+C meant for us reaches them only through us.
   process.setChildProcessModifier([] { ::setpgid(0, 0); });
@@ -59,6 +65,7 @@ TConversion ConvertWithLibreOffice(const QString& Source, const QString& Filter,
     process.kill();
     process.waitForFinished(5000);
     QDir(profile).removeRecursively();
+    QDir(temporary).removeRecursively();
     return result;
   }
   const pid_t group = static_cast<pid_t>(process.processId());
@@ -77,6 +84,7 @@ TConversion ConvertWithLibreOffice(const QString& Source, const QString& Filter,
     }
   }
   QDir(profile).removeRecursively();
+  QDir(temporary).removeRecursively();
   const QString words = Said(process);
   const QString converted =
       QDir(Folder).filePath(QFileInfo(Source).completeBaseName() + u'.' + Filter.section(u':', 0, 0));

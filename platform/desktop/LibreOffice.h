@@ -18,7 +18,7 @@ struct TConversion {
 };
 
 // Converts Source to the format Filter ("pdf", "xltx:Calc MS Excel 2007 XML Template") into Folder, with
-// a profile in Folder/profile that is removed afterwards. LibreOffice runs in a process group of its own;
+// a profile in Folder/profile and its temporary folder (TMPDIR) in Folder/tmp, both removed afterwards. LibreOffice runs in a process group of its own;
 // the whole group is killed when it takes longer than TimeoutSeconds, or when a TTerminationDeferral in
 // force notes SIGINT, SIGTERM or SIGHUP meanwhile (the deferral's end then acts on the signal). A
 // conversion counts only when LibreOffice ends with exit status 0 and the file is there.

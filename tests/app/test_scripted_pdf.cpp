@@ -25,9 +25,9 @@ namespace {
 // What LibreOffice does with its arguments, as far as the program relies on it: paths may come as
 // file: URLs or plain, and "%XX" is decoded in either (LibreOffice turns a plain "a %41 b" into "a A b").
 // FAKE_MODE: "pdf" writes a whole PDF, "half" the start of one and exits 1, "text" writes no PDF,
-// "hang" starts a child and both wait forever (their pids go to FAKE_PIDS).
+// "hang" makes a temporary file, starts a child and both wait forever (their pids go to FAKE_PIDS).
 const char* const kFakeSoffice = R"PY(#!/usr/bin/python3
-import json, os, subprocess, sys, time, urllib.parse
+import json, os, subprocess, sys, tempfile, urllib.parse
 args = sys.argv[1:]
 with open(os.environ["FAKE_LOG"], "w") as log:
     json.dump(args, log)
@@ -38,6 +38,7 @@ source = path(args[-1])
 out = os.path.join(outdir, os.path.splitext(os.path.basename(source))[0] + ".pdf")
 mode = os.environ["FAKE_MODE"]
 if mode == "hang":
+    tempfile.mkstemp(prefix="lu", suffix=".tmp")  # as LibreOffice's own, which a kill leaves behind
     child = subprocess.Popen(["sleep", "100000"])
     with open(os.environ["FAKE_PIDS"], "w") as pids:
         pids.write(f"{os.getpid()} {child.pid}\n")

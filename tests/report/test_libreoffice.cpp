@@ -229,6 +229,6 @@ print(re.search(r'orientation="(\w+)"', setup).group(1), re.search(r'paperSize="
 )py"_s,
       {out});
   ASSERT_EQ(read.ExitCode, 0) << read.Stderr.toStdString();
-  EXPECT_EQ(read.Stdout,
-            u"[('_xlnm.Print_Area', 'График!$A:$T'), ('_xlnm.Print_Titles', 'График!$9:$10')]\nlandscape 9\n"_s);
+  EXPECT_EQ(read.Stdout.toStdString(),
+            "[('_xlnm.Print_Area', 'График!$A:$T'), ('_xlnm.Print_Titles', 'График!$9:$10')]\nlandscape 9\n");
 }
