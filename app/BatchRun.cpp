@@ -11,9 +11,7 @@
 #include "tree/DBTreeViewCore.h"
 #include "tree/TLxNodeItem.h"
 
-#include <QDir>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <optional>
@@ -151,31 +149,14 @@ int RunForm(const TRunOptions& Options) {
     return messages.ExitCode() == ecWritten ? ecMessage : messages.ExitCode();
   }
 
-  // For PDF the workbook is made in a private folder first; it goes with the folder on every path.
-  std::optional<QTemporaryDir> work;
-  QString workbook = output;
-  if (pdf) {
-    work.emplace(QDir::tempPath() + u"/ppr-schedule-XXXXXX"_s);
-    if (!work->isValid()) {
-      ShowMessage(u"Не удалось создать временную папку: %1."_s.arg(work->errorString()));
-      return ecMessage;
-    }
-    workbook = work->filePath(QFileInfo(output).completeBaseName() + u".xlsx"_s);
-  }
-  ExcelCore::SetOutputFile(workbook);
+  // For PDF the hand-over prints the workbook (PdfPrint.h) in place of saving it at --output.
+  ExcelCore::SetOutputFile(output, pdf ? TDesktopHandover::TOutputWriter(&PrintToPdf) : nullptr);
   try {
     frMain.btn1Click();
   } catch (const std::exception& e) {
     app.Handle(e);
   }
   ExcelCore::SetOutputFile({});
-  if (messages.Count == 0 && pdf && QFileInfo::exists(workbook)) {
-    try {
-      PrintToPdf(workbook, output);
-    } catch (const std::exception& e) {
-      ShowMessage(ExceptionMessage(e));  // the schedule was made; only its printing failed
-    }
-  }
   if (messages.Count > 0) return messages.ExitCode();
   if (!QFileInfo::exists(output)) {
     ShowMessage(u"График не сформирован."_s);

@@ -2,16 +2,17 @@
 
 #include "platform/base/Exception.h"
 #include "platform/base/TerminationDeferral.h"
-#include "platform/desktop/LegacyTemplate.h"
+#include "platform/desktop/LibreOffice.h"
+#include "platform/sheet/Workbook.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <fcntl.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -44,6 +45,10 @@ void MoveIntoPlace(const QString& From, const QString& To) {
   }
 }
 
+QString NotPrinted(const QString& Pdf, const QString& Cause) {
+  return Format(QStringLiteral("Не удалось напечатать график в PDF «%s»: %s."), {Pdf, Cause});
+}
+
 }  // namespace
 
 QString NoLibreOfficeText() {
@@ -54,22 +59,42 @@ QString NoLibreOfficeText() {
 
 bool IsPdfName(const QString& Path) { return Path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive); }
 
-void PrintToPdf(const QString& Workbook, const QString& Pdf) {
-  const QString program = LibreOfficeProgram();
-  if (program.isEmpty()) throw Exception(NoLibreOfficeText());
-  const TTerminationDeferral deferral;
+int PdfTimeoutSeconds(qint64 WorkbookBytes) {
+  bool number = false;
+  const int given = qEnvironmentVariableIntValue("PPR_PDF_TIMEOUT", &number);
+  if (number && given > 0) return given;
+  const qint64 perMiB = 60 * (WorkbookBytes >> 20);
+  return static_cast<int>(std::min<qint64>(120 + perMiB, 24 * 3600));
+}
+
+bool IsWholePdf(const QString& Path) {
+  QFile file(Path);
+  if (!file.open(QIODevice::ReadOnly) || file.read(5) != "%PDF-") return false;
+  // The end of the file, past any blanks and line ends a writer adds after the trailer.
+  const qint64 tail = std::min<qint64>(file.size(), 4096);
+  if (!file.seek(file.size() - tail)) return false;
+  QByteArray end = file.read(tail);
+  while (!end.isEmpty() && (end.back() == ' ' || end.back() == '\t' || end.back() == '\r' || end.back() == '\n' ||
+                            end.back() == '\f' || end.back() == '\0'))
+    end.chop(1);
+  return end.endsWith("%%EOF");
+}
+
+void PrintToPdf(TWorkbook& Book, const QString& Pdf) {
+  if (LibreOfficeProgram().isEmpty()) throw Exception(NoLibreOfficeText());
+  const TTerminationDeferral deferral;  // made first, gone last: the folder goes before a signal acts
   QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/ppr-schedule-pdf-XXXXXX"));
   if (!folder.isValid())
     throw Exception(Format(QStringLiteral("Не удалось создать временную папку: %s."), {folder.errorString()}));
-  QProcess process;
-  const QString profile = QStringLiteral("-env:UserInstallation=file://") + folder.filePath(QStringLiteral("profile"));
-  process.start(program,
-                {QStringLiteral("--headless"), QStringLiteral("--norestore"), profile, QStringLiteral("--convert-to"),
-                 QStringLiteral("pdf"), QStringLiteral("--outdir"), folder.path(), Workbook});
-  process.waitForFinished(300000);
-  const QString printed = folder.filePath(QFileInfo(Workbook).completeBaseName() + QStringLiteral(".pdf"));
-  if (!QFileInfo::exists(printed))
-    throw Exception(Format(QStringLiteral("LibreOffice не напечатал «%s» в PDF: %s"),
-                           {Workbook, QString::fromLocal8Bit(process.readAllStandardError()).trimmed()}));
-  MoveIntoPlace(printed, Pdf);
+  const QString workbook = folder.filePath(QFileInfo(Pdf).completeBaseName() + QStringLiteral(".xlsx"));
+  Book.SaveAs(workbook);
+  const int timeout = PdfTimeoutSeconds(QFileInfo(workbook).size());
+  const TConversion printed = ConvertWithLibreOffice(workbook, QStringLiteral("pdf"), folder.path(), timeout);
+  if (printed.File.isEmpty())
+    throw Exception(NotPrinted(Pdf, printed.TimedOut ? printed.Failure + QStringLiteral(" (срок в секундах задаёт "
+                                                                                        "переменная PPR_PDF_TIMEOUT)")
+                                                     : printed.Failure));
+  if (!IsWholePdf(printed.File))
+    throw Exception(NotPrinted(Pdf, QStringLiteral("его файл — не PDF (нет «%PDF-» в начале или «%%EOF» в конце)")));
+  MoveIntoPlace(printed.File, Pdf);
 }

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <new>
+#include <optional>
 #include <stdexcept>
 
 namespace ExcelCore {
@@ -69,12 +70,13 @@ QString ExecutableFolder() {
 }
 
 // "X.xlt", the name the report asks for, prefers "X.xltx" beside it: the engine reads Office Open XML.
-// A binary .xlt alone is converted when LibreOffice is there, and refused clearly when it is not.
-QString TemplateFile(const QString& Path) {
+// A binary .xlt alone is converted (into Converted, whose folder goes once the workbook is loaded) when
+// LibreOffice is there, and refused clearly when it is not.
+QString TemplateFile(const QString& Path, std::optional<TConvertedTemplate>& Converted) {
   if (!Path.endsWith(QStringLiteral(".xlt"), Qt::CaseInsensitive)) return Path;
   const QString xml = Path + QStringLiteral("x");
   if (QFileInfo::exists(xml) || !QFileInfo::exists(Path)) return xml;
-  if (IsBinaryWorkbookFile(Path)) return ConvertLegacyTemplate(Path);
+  if (IsBinaryWorkbookFile(Path)) return Converted.emplace(Path).File();
   return Path;
 }
 
@@ -98,7 +100,8 @@ bool OpenExcel(const QString& TemplateName) {
 
 bool OpenTemplate(const QString& TemplateName) {
   const QString path = ExecutableFolder() + QDir::separator() + TemplateName;
-  ExcelBook = App().AddWorkbook(TemplateFile(path));
+  std::optional<TConvertedTemplate> converted;
+  ExcelBook = App().AddWorkbook(TemplateFile(path, converted));
   ExcelSheet = App().ActiveSheet();
   CurRow = 1;
   CurCol = 1;
@@ -215,7 +218,9 @@ void ReleaseExcel() {
   RowBuffer = QList<QVariant>();
 }
 
-void SetOutputFile(const QString& Path) { TDesktopHandover::SetOutputFile(Path); }
+void SetOutputFile(const QString& Path, TDesktopHandover::TOutputWriter Writer) {
+  TDesktopHandover::SetOutputFile(Path, std::move(Writer));
+}
 
 QString LastSavedWorkbookPath() { return GLastSaved; }
 

@@ -23,6 +23,7 @@
 // private folder and opened by PPR_OPEN_COMMAND, the command that opens it, split into words at blanks
 // (double quotes group a word), the file's path added as the last argument (default "xdg-open"; "true"
 // opens nothing): the spreadsheet application makes a new, untitled workbook from it.
+#include "platform/desktop/DesktopHandover.h"
 #include "platform/sheet/SheetApplication.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/sheet/Worksheet.h"
@@ -84,8 +85,9 @@ void ShowWorkbook();
 // Drops the engine, workbook, sheet and buffer; positions, anchors and BufferSize keep their values.
 void ReleaseExcel();
 
-// The file ShowWorkbook saves to; empty (the default) for the window's hand-over.
-void SetOutputFile(const QString& Path);
+// The file ShowWorkbook saves to; empty (the default) for the window's hand-over. With a Writer, the
+// file is made by it from the workbook (the batch run's PDF).
+void SetOutputFile(const QString& Path, TDesktopHandover::TOutputWriter Writer = {});
 
 // The file the last ShowWorkbook saved, empty before the first.
 QString LastSavedWorkbookPath();

@@ -16,19 +16,78 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <new>
+#include <optional>
+#include <vector>
 
 namespace {
 const QString kTitle = QStringLiteral("График ППР на год");
 
-// Qt aborts when it cannot open the display; seen before the application object is made.
+// Qt aborts when it cannot open the display; no display named at all is seen before the application
+// object is made (one named that does not answer, by TPlatformStartGuard).
 bool DisplayAtHand() {
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
     if (!qEnvironmentVariableIsEmpty(name)) return true;
   return false;
 }
+
+// The command that does the window's job without one, for the notices that no window can open.
+QString BatchInstead(const QStringList& Arguments, bool Demo) {
+  return QStringLiteral("%1 --batch --output schedule.xlsx --types all --states all --subdivs all%2")
+      .arg(Arguments.value(0),
+           Demo ? QStringLiteral(" --demo") : QStringLiteral(" followed by the same host switches"));
+}
+
+// A display that does not answer, or a platform that cannot start, makes Qt end with qFatal, an abort
+// while the application object is made. Meanwhile Qt's messages are held: a fatal one becomes the
+// one-line notice, with what Qt said of its platform as the cause, and exit code 1; without one they
+// are passed on as they came once the object stands.
+class TPlatformStartGuard {
+public:
+  explicit TPlatformStartGuard(QString Instead) {
+    FInstead = std::move(Instead);
+    FPrevious = qInstallMessageHandler(&Hold);
+  }
+  ~TPlatformStartGuard() {
+    qInstallMessageHandler(FPrevious);
+    for (const THeld& held : FHeld) {
+      const QMessageLogContext context(nullptr, 0, nullptr, held.Category.constData());
+      FPrevious(held.Type, context, held.Text);
+    }
+    FHeld.clear();
+  }
+  TPlatformStartGuard(const TPlatformStartGuard&) = delete;
+  TPlatformStartGuard& operator=(const TPlatformStartGuard&) = delete;
+
+private:
+  struct THeld {
+    QtMsgType Type;
+    QByteArray Category;
+    QString Text;
+  };
+
+  static void Hold(QtMsgType Type, const QMessageLogContext& Context, const QString& Text) {
+    if (Type != QtFatalMsg) {
+      FHeld.push_back({Type, QByteArray(Context.category ? Context.category : ""), Text});
+      return;
+    }
+    QStringList causes;
+    for (const THeld& held : FHeld)
+      if (held.Category.startsWith("qt.qpa")) causes << held.Text.simplified();
+    if (causes.isEmpty()) causes << Text.section(u'\n', 0, 0).simplified();
+    std::fprintf(stderr, "ppr-schedule: the window cannot be opened on this display (%s); without a window: %s\n",
+                 causes.join(QStringLiteral("; ")).toLocal8Bit().constData(), FInstead.toLocal8Bit().constData());
+    std::fflush(stderr);
+    std::_Exit(1);
+  }
+
+  static inline QtMessageHandler FPrevious = nullptr;
+  static inline std::vector<THeld> FHeld;
+  static inline QString FInstead;
+};
 
 // For bench/window_ready.sh: with PPR_PRINT_FIRST_PAINT set, the window's first paint prints the
 // time since main() began and the wall clock (for a start measured outside the process), then
@@ -91,17 +150,16 @@ int main(int argc, char** argv) {
   else
     ParseCommandLine();
 
+  const QString instead = BatchInstead(arguments, options.Demo);
   if (!DisplayAtHand()) {
-    const QString command =
-        QStringLiteral("%1 --batch --output schedule.xlsx --types all --states all --subdivs all%2")
-            .arg(arguments.value(0),
-                 options.Demo ? QStringLiteral(" --demo") : QStringLiteral(" followed by the same host switches"));
     std::fprintf(stderr, "ppr-schedule: no display to open the window on (DISPLAY is not set); without a window: %s\n",
-                 command.toLocal8Bit().constData());
+                 instead.toLocal8Bit().constData());
     return 1;
   }
 
+  std::optional<TPlatformStartGuard> platformStart(std::in_place, instead);
   TApplication app(argc, argv);
+  platformStart.reset();
   TQtMessageService boxes;
   SetMessageService(CanShowMessageBoxes() ? static_cast<TMessageService*>(&boxes) : nullptr);
   SetApplicationTitle(kTitle);

@@ -50,6 +50,8 @@ TTerminationDeferral::TTerminationDeferral() {
   GDepth.fetch_add(1);
 }
 
+int TTerminationDeferral::Noted() { return GDepth.load() > 0 ? static_cast<int>(GPending) : 0; }
+
 TTerminationDeferral::~TTerminationDeferral() {
   if (GDepth.fetch_sub(1) == 1 && GPending != 0) EndBy(GPending);
 }

@@ -17,4 +17,8 @@ public:
   ~TTerminationDeferral();
   TTerminationDeferral(const TTerminationDeferral&) = delete;
   TTerminationDeferral& operator=(const TTerminationDeferral&) = delete;
+
+  // The signal noted while deferred, 0 when none: a long wait inside a deferral (another program at
+  // work) polls it to stop early, clean up and let the deferral's end act on the signal.
+  static int Noted();
 };

@@ -23,6 +23,7 @@ extern char** environ;
 namespace {
 
 QString GOutputFile;
+TDesktopHandover::TOutputWriter GOutputWriter;
 // Openers still running after their first second (xdg-open may wait for the application): reaped
 // later, so that they do not linger as zombies.
 std::vector<pid_t> GRunningOpeners;
@@ -63,12 +64,18 @@ QString StartOpener(const QString& Program, const QStringList& Args) {
 
 }  // namespace
 
-void TDesktopHandover::SetOutputFile(const QString& Path) { GOutputFile = Path; }
+void TDesktopHandover::SetOutputFile(const QString& Path, TOutputWriter Writer) {
+  GOutputFile = Path;
+  GOutputWriter = std::move(Writer);
+}
 QString TDesktopHandover::OutputFile() { return GOutputFile; }
 
 QString TDesktopHandover::HandOver(TWorkbook& Book) {
   if (!GOutputFile.isEmpty()) {
-    Book.SaveAs(GOutputFile);
+    if (GOutputWriter)
+      GOutputWriter(Book, GOutputFile);
+    else
+      Book.SaveAs(GOutputFile);
     return GOutputFile;
   }
   // From the folder's making to the opener's start: a signal meanwhile would leave a folder nobody opens.

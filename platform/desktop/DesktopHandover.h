@@ -9,8 +9,10 @@
 // (default "xdg-open"; "true" opens nothing).
 //
 // A batch run sets an output file: the workbook is saved there as a normal .xlsx (an existing file is
-// refused, never replaced) and nothing is opened.
+// refused, never replaced), or handed to the run's own writer (the PDF print), and nothing is opened.
 #include <QString>
+
+#include <functional>
 
 class TWorkbook;
 
@@ -21,7 +23,10 @@ public:
   // within its first second (the message then names the saved file).
   static QString HandOver(TWorkbook& Book);
 
-  // The batch run's output file; empty (the default) for the window's hand-over.
-  static void SetOutputFile(const QString& Path);
+  // Makes the output file Path from the workbook in place of the plain save.
+  using TOutputWriter = std::function<void(TWorkbook& Book, const QString& Path)>;
+  // The batch run's output file; empty (the default) for the window's hand-over. With a Writer, the
+  // hand-over calls it to make the file.
+  static void SetOutputFile(const QString& Path, TOutputWriter Writer = {});
   static QString OutputFile();
 };

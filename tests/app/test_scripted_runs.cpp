@@ -253,6 +253,41 @@ TEST(ScriptedRun, WindowWithoutADisplaySaysWhatToRunInstead) {
       << run.Stderr.toStdString();
 }
 
+// A display named but not answering, or a platform that cannot start: Qt would abort; the window says so
+// in one line and ends with 1, as without a display.
+TEST(ScriptedRun, WindowOnADisplayThatDoesNotAnswerSaysSoInOneLine) {
+  // A display number with no server: no socket and no lock file for it.
+  int free = 90;
+  while (QFileInfo::exists(u"/tmp/.X11-unix/X%1"_s.arg(free)) || QFileInfo::exists(u"/tmp/.X%1-lock"_s.arg(free)))
+    ++free;
+  QTemporaryDir runtime;  // an empty XDG_RUNTIME_DIR: no Wayland socket in it
+  struct Row {
+    const char* Name;
+    QStringList Env;
+    QString Names;  // what the line says of the cause
+  } rows[] = {
+      {"DISPLAY with no server", {u"DISPLAY=:%1"_s.arg(free)}, u":%1"_s.arg(free)},
+      {"WAYLAND_DISPLAY with no compositor", {u"WAYLAND_DISPLAY=ppr-test-none"_s}, u"display"_s},
+      {"QT_QPA_PLATFORM naming no platform", {u"QT_QPA_PLATFORM=nosuch"_s}, u"nosuch"_s},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    QProcess p;
+    QProcessEnvironment env = PlainEnvironment();
+    env.insert(u"XDG_RUNTIME_DIR"_s, runtime.path());
+    for (const QString& entry : row.Env) env.insert(entry.section(u'=', 0, 0), entry.section(u'=', 1));
+    p.setProcessEnvironment(env);
+    p.start(Binary(), {u"--demo"_s});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << "no abort: " << err.toStdString();
+    EXPECT_EQ(p.exitCode(), 1) << err.toStdString();
+    EXPECT_EQ(err.count(u'\n'), 1) << err.toStdString();
+    EXPECT_TRUE(err.startsWith(u"ppr-schedule: "_s) && err.contains(row.Names)) << err.toStdString();
+    EXPECT_TRUE(err.contains(u"--demo"_s) && err.contains(u"--batch --output"_s)) << err.toStdString();
+  }
+}
+
 TEST(ScriptedRun, PdfWithoutLibreOfficeIsRefusedBeforeTheRun) {
   QTemporaryDir dir;
   QProcess p;

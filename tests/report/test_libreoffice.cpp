@@ -185,3 +185,50 @@ TEST_F(TExcelCoreTest, ABinaryTemplateAloneIsConvertedWithLibreOffice) {
   EXPECT_EQ(CurRow, 2);
   EXPECT_EQ(CurCol, 2);
 }
+
+// The shipped template as a binary .xlt alone: the conversion keeps its print set-up (print area and
+// titles as the built-in names, landscape A4) and leaves no folder in the temporary folder.
+TEST_F(TExcelCoreTest, ABinaryTemplateKeepsItsPrintSetUpAndLeavesNoFolder) {
+  if (LibreOfficeProgram().isEmpty()) GTEST_SKIP() << "LibreOffice is not installed";
+  if (!TestSupport::HaveOpenpyxl()) GTEST_SKIP() << "python3 is needed";
+  const QString shipped = FScratch.filePath(u"PPR.xltx"_s);
+  ASSERT_TRUE(QFile::copy(TestSupport::BinDir() + u"/PPR.xltx"_s, shipped));
+  const auto made = Soffice(FScratch.filePath(u"profile"_s), {u"--convert-to"_s, u"xlt:MS Excel 97 Vorlage/Template"_s,
+                                                              u"--outdir"_s, FScratch.path(), shipped});
+  QFile binary(FScratch.filePath(u"PPR.xlt"_s));
+  ASSERT_TRUE(binary.open(QIODevice::ReadOnly)) << made.Stderr.toStdString();
+  const QString name = PlaceFile(binary.readAll(), u".xlt"_s);
+
+  const QString tmp = FScratch.filePath(u"tmp"_s);
+  ASSERT_TRUE(QDir().mkpath(tmp));
+  const QByteArray oldTmp = qgetenv("TMPDIR");
+  qputenv("TMPDIR", QFile::encodeName(tmp));
+  const QString out = OutputTo(u"schedule.xlsx"_s);
+  OpenExcel(name);
+  const QStringList leftBehind = QDir(tmp).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+  if (oldTmp.isNull())
+    qunsetenv("TMPDIR");
+  else
+    qputenv("TMPDIR", oldTmp);
+  EXPECT_EQ(leftBehind, QStringList()) << "the converted template's folder goes once it is read";
+  EXPECT_TRUE(ReplaceText(u"#year#"_s, u"2024"_s));
+  ShowWorkbook();
+  ReleaseExcel();
+
+  // The saved workbook as a reader sees it: the built-in names once each, no stray copies.
+  const auto read = TestSupport::RunPython(
+      uR"py(
+import re, sys, zipfile
+z = zipfile.ZipFile(sys.argv[1])
+book = z.read("xl/workbook.xml").decode()
+sheet = z.read("xl/worksheets/sheet1.xml").decode()
+names = re.findall(r'<definedName[^>]*name="([^"]+)"[^>]*>([^<]*)<', book)
+setup = re.search(r"<pageSetup[^>]*>", sheet).group(0)
+print(sorted((n, ref.replace("'", "")) for n, ref in names))  # the sheet's name quoted or not
+print(re.search(r'orientation="(\w+)"', setup).group(1), re.search(r'paperSize="(\d+)"', setup).group(1))
+)py"_s,
+      {out});
+  ASSERT_EQ(read.ExitCode, 0) << read.Stderr.toStdString();
+  EXPECT_EQ(read.Stdout.toStdString(),
+            "[('_xlnm.Print_Area', 'График!$A:$T'), ('_xlnm.Print_Titles', 'График!$9:$10')]\nlandscape 9\n");
+}

@@ -75,4 +75,27 @@ TEST(TerminationDeferral, AnIgnoredSignalStaysIgnored) {
   EXPECT_EQ(WEXITSTATUS(status), 5);
 }
 
+TEST(TerminationDeferral, ANotedSignalIsSeenInsideTheDeferral) {
+  int pipes[2];
+  ASSERT_EQ(pipe(pipes), 0);
+  const int status = InChild([&] {
+    {
+      const TTerminationDeferral deferral;
+      const char before = static_cast<char>('0' + TTerminationDeferral::Noted());
+      std::raise(SIGHUP);
+      const char after = TTerminationDeferral::Noted() == SIGHUP ? 'h' : '?';
+      (void)!write(pipes[1], &before, 1);
+      (void)!write(pipes[1], &after, 1);
+    }
+    _exit(0);
+  });
+  close(pipes[1]);
+  char got[4] = {};
+  const ssize_t n = read(pipes[0], got, sizeof got);
+  close(pipes[0]);
+  EXPECT_EQ(std::string(got, static_cast<size_t>(n > 0 ? n : 0)), "0h") << "none before the signal, SIGHUP after";
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGHUP);
+}
+
 }  // namespace
