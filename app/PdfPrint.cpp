@@ -1,6 +1,7 @@
 #include "app/PdfPrint.h"
 
 #include "platform/base/Exception.h"
+#include "platform/base/TemporaryName.h"
 #include "platform/base/TerminationDeferral.h"
 #include "platform/desktop/LegacyTemplate.h"
 
@@ -8,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <fcntl.h>
@@ -33,7 +33,7 @@ bool RenameNoReplace(const QString& From, const QString& To) {
 void MoveIntoPlace(const QString& From, const QString& To) {
   if (RenameNoReplace(From, To)) return;
   if (errno == EEXIST) throw Exception(Refusal(To));
-  const QString part = To + QStringLiteral(".part-") + QString::number(QRandomGenerator::global()->generate64(), 36);
+  const QString part = TemporaryNameBeside(To);
   if (!QFile::copy(From, part)) throw Exception(Format(QStringLiteral("Не удалось записать «%s»."), {To}));
   if (!RenameNoReplace(part, To)) {
     const int error = errno;
