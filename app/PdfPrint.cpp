@@ -1,6 +1,7 @@
 #include "app/PdfPrint.h"
 
 #include "platform/base/Exception.h"
+#include "platform/base/TemporaryName.h"
 #include "platform/base/TerminationDeferral.h"
 #include "platform/desktop/LibreOffice.h"
 #include "platform/sheet/Workbook.h"
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <fcntl.h>
@@ -34,7 +34,7 @@ bool RenameNoReplace(const QString& From, const QString& To) {
 void MoveIntoPlace(const QString& From, const QString& To) {
   if (RenameNoReplace(From, To)) return;
   if (errno == EEXIST) throw Exception(Refusal(To));
-  const QString part = To + QStringLiteral(".part-") + QString::number(QRandomGenerator::global()->generate64(), 36);
+  const QString part = TemporaryNameBeside(To);
   if (!QFile::copy(From, part)) throw Exception(Format(QStringLiteral("Не удалось записать «%s»."), {To}));
   if (!RenameNoReplace(part, To)) {
     const int error = errno;
@@ -86,7 +86,9 @@ void PrintToPdf(TWorkbook& Book, const QString& Pdf) {
   QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/ppr-schedule-pdf-XXXXXX"));
   if (!folder.isValid())
     throw Exception(Format(QStringLiteral("Не удалось создать временную папку: %s."), {folder.errorString()}));
-  const QString workbook = folder.filePath(QFileInfo(Pdf).completeBaseName() + QStringLiteral(".xlsx"));
+  // A short fixed name: one made from the PDF's would be a byte longer than a PDF name the file system
+  // only just takes, and LibreOffice fails on names near the limit before that.
+  const QString workbook = folder.filePath(QStringLiteral("schedule.xlsx"));
   Book.SaveAs(workbook);
   const int timeout = PdfTimeoutSeconds(QFileInfo(workbook).size());
   const TConversion printed = ConvertWithLibreOffice(workbook, QStringLiteral("pdf"), folder.path(), timeout);

@@ -21,6 +21,8 @@ packages=(
   xdg-utils
   # fuzzing (scripts/fuzz.sh): clang with libFuzzer and the sanitizer runtimes
   clang libclang-rt-14-dev
+  # tests: locales whose decimal separator is a comma (see below)
+  locales
 )
 
 missing=()
@@ -36,3 +38,13 @@ if ((${#missing[@]})); then
 else
   echo "setup: all packages present"
 fi
+
+# The tests run under locales that write 1,5 for 1.5 (Turkish also has its own case rules for I), so
+# that a number read or written through the C library's locale shows. Debian ships their sources only.
+available=$(locale -a 2>/dev/null || true)
+for name in ru_RU tr_TR; do
+  if ! grep -qix "$name.utf-\?8" <<<"$available"; then
+    echo "setup: generating the locale $name.UTF-8"
+    localedef -i "$name" -f UTF-8 "$name.UTF-8"
+  fi
+done

@@ -104,9 +104,11 @@ protected:
       QTimer::singleShot(0, this, [this] {
         timespec now{};
         clock_gettime(CLOCK_REALTIME, &now);
-        std::printf("first paint %.1f ms after main; wall clock %lld.%09ld\n",
-                    static_cast<double>(FSinceMain.nsecsElapsed()) / 1e6, static_cast<long long>(now.tv_sec),
-                    now.tv_nsec);
+        // The milliseconds with a decimal point whatever the locale: printf's %f would write a comma
+        // under ru_RU, which the script does not read.
+        const QByteArray ms = QByteArray::number(static_cast<double>(FSinceMain.nsecsElapsed()) / 1e6, 'f', 1);
+        std::printf("first paint %s ms after main; wall clock %lld.%09ld\n", ms.constData(),
+                    static_cast<long long>(now.tv_sec), now.tv_nsec);
         std::fflush(stdout);
         QCoreApplication::quit();
       });

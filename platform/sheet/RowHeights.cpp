@@ -2,6 +2,7 @@
 
 #include "platform/sheet/SharedStrings.h"
 #include "platform/sheet/Styles.h"
+#include "platform/sheet/XmlDocument.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,20 +21,19 @@ TRowHeights::TRowHeights(const TStyles& Styles, const TSharedStrings& Strings, c
                          const std::vector<TCellRect>& Merges)
     : FStyles(Styles), FStrings(Strings), FNormalSize(Styles.NormalFontSize()) {
   const pugi::xml_node format = Worksheet.child("sheetFormatPr");
-  if (pugi::xml_attribute width = format.attribute("defaultColWidth"); width && width.as_double() > 0)
-    FDefaultWidth = width.as_double();
-  else if (pugi::xml_attribute base = format.attribute("baseColWidth"); base && base.as_double() > 0)
-    FDefaultWidth = base.as_double() + 0.43;
+  if (const double width = NumberOf(format.attribute("defaultColWidth")); width > 0)
+    FDefaultWidth = width;
+  else if (const double base = NumberOf(format.attribute("baseColWidth")); base > 0)
+    FDefaultWidth = base + 0.43;
   FDefaultHeight = FNormalSize * 1.36;
-  if (pugi::xml_attribute height = format.attribute("defaultRowHeight"); height && height.as_double() > 0)
-    FDefaultHeight = height.as_double();
+  if (const double height = NumberOf(format.attribute("defaultRowHeight")); height > 0) FDefaultHeight = height;
   FLineRatio = std::clamp(FDefaultHeight / FNormalSize, 1.2, 1.6);
 
   for (pugi::xml_node col : Worksheet.child("cols").children("col")) {
     const int32_t from = std::max(1, col.attribute("min").as_int()),
                   to = std::min(MaxSheetColumn, col.attribute("max").as_int());
     if (from > to) continue;
-    const double width = col.attribute("hidden").as_bool() ? 0 : col.attribute("width").as_double(FDefaultWidth);
+    const double width = col.attribute("hidden").as_bool() ? 0 : NumberOf(col.attribute("width"), FDefaultWidth);
     if (static_cast<int32_t>(FColWidths.size()) <= to) FColWidths.resize(static_cast<size_t>(to) + 1, FDefaultWidth);
     std::fill(FColWidths.begin() + from, FColWidths.begin() + to + 1, width);
   }

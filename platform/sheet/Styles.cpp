@@ -121,7 +121,7 @@ struct TStyles::TImpl {
     FontSizes.clear();
     FontBold.clear();
     for (pugi::xml_node font : Fonts.Items) {
-      const double size = font.child("sz").attribute("val").as_double(11);
+      const double size = NumberOf(font.child("sz").attribute("val"), 11);
       FontSizes.push_back(size > 0 ? size : 11);
       pugi::xml_node b = font.child("b");
       FontBold.push_back(b && (!b.attribute("val") || b.attribute("val").as_bool()));

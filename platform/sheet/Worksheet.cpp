@@ -117,7 +117,7 @@ TRowAttrFit ReadRowAttrs(const std::string& Attrs) {
     }
   fit.WithoutHeight = Attrs;
   if (value(" ht=\"", begin, end)) {
-    fit.Height = std::strtod(Attrs.c_str() + begin + 5, nullptr);
+    fit.Height = ReadNumber(std::string_view(Attrs).substr(begin + 5, end - 1 - begin - 5));
     fit.WithoutHeight.erase(begin, end - begin);
   }
   return fit;
@@ -210,7 +210,7 @@ void TWorksheet::CheckColumns(const pugi::xml_node& Cols) const {
   int32_t lastMax = 0;
   for (pugi::xml_node col : Cols.children("col")) {
     const int32_t min = col.attribute("min").as_int(), max = col.attribute("max").as_int();
-    const double width = col.attribute("width").as_double(0);
+    const double width = NumberOf(col.attribute("width"), 0);
     if (min < 1 || max < min || max > MaxSheetColumn || min <= lastMax || !(width >= 0 && width <= 255))
       Damaged(Format(QStringLiteral("столбцы min=\"%s\" max=\"%s\" заданы неверно (вне листа, не по порядку, "
                                     "с перекрытием или с шириной %s)"),
@@ -330,7 +330,7 @@ void TWorksheet::ParseSheetData(const pugi::xml_node& SheetData) {
         }
       } else if (v) {
         cell.Type = TCellType::Number;
-        cell.Number = v.text().as_double();
+        cell.Number = NumberOf(v.text());
       }
       row.Cells.push_back(cell);
     }
@@ -355,7 +355,7 @@ std::optional<double> TWorksheet::RowHeight(int32_t Row) const {
   const std::string& attrs = FXml->RowAttrs[row->Attrs];
   const size_t at = attrs.find(" ht=\"");
   if (at == std::string::npos) return std::nullopt;
-  return std::strtod(attrs.c_str() + at + 5, nullptr);
+  return ReadNumber(std::string_view(attrs).substr(at + 5));
 }
 
 TCellRect TWorksheet::Dimension() const {

@@ -61,6 +61,27 @@ void AppendInt(std::string& Out, int64_t Value) {
   Out.append(buf, res.ptr);
 }
 
+double ReadNumber(std::string_view Text) {
+  const char* at = Text.data();
+  const char* const end = at + Text.size();
+  while (at != end && (*at == ' ' || *at == '\t' || *at == '\n' || *at == '\r')) ++at;
+  if (at != end && *at == '+' && end - at > 1 && at[1] != '-') ++at;
+  double value = 0;
+  const auto [stop, error] = std::from_chars(at, end, value);
+  if (error == std::errc::invalid_argument) return 0;
+  if (error == std::errc::result_out_of_range) {
+    // from_chars leaves the value alone; strtod gives infinity for a number too large, 0 for one too small.
+    const std::string_view number(at, static_cast<size_t>(stop - at));
+    const size_t exponent = number.find_first_of("eE");
+    const bool tiny = exponent != std::string_view::npos ? exponent + 1 < number.size() && number[exponent + 1] == '-'
+                                                         : number.find_first_not_of("-0") == number.find('.');
+    const bool negative = !number.empty() && number.front() == '-';
+    if (tiny) return negative ? -0.0 : 0.0;
+    return negative ? -HUGE_VAL : HUGE_VAL;
+  }
+  return value;
+}
+
 bool NeedsSpacePreserve(std::string_view Text) {
   if (Text.empty()) return false;
   auto blank = [](char ch) { return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r'; };

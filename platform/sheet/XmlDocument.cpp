@@ -1,9 +1,9 @@
 #include "platform/sheet/XmlDocument.h"
 
 #include "platform/base/Exception.h"
+#include "platform/sheet/XmlAppend.h"
 
 #include <QStringDecoder>
-#include <cctype>
 #include <cstring>
 #include <optional>
 #include <string_view>
@@ -38,7 +38,9 @@ std::string DeclaredEncoding(const std::string& Xml, size_t From) {
 }
 
 bool IsUtf8Name(std::string Name) {
-  for (char& ch : Name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  // ASCII only: std::tolower follows the locale (Turkish keeps "I" as it is).
+  for (char& ch : Name)
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
   return Name.empty() || Name == "utf-8" || Name == "utf8";
 }
 
@@ -103,3 +105,7 @@ std::string DocumentXml(const pugi::xml_document& Doc) {
   Doc.save(writer, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
   return writer.Out;
 }
+
+double NumberOf(const pugi::xml_attribute& Attr, double Default) { return Attr ? ReadNumber(Attr.value()) : Default; }
+
+double NumberOf(const pugi::xml_text& Text, double Default) { return Text ? ReadNumber(Text.get()) : Default; }

@@ -10,3 +10,7 @@ void ParseXml(pugi::xml_document& Doc, const std::string& Xml, const char* Part)
 std::string NodeXml(const pugi::xml_node& Node);
 // The whole document, declaration included when it had one.
 std::string DocumentXml(const pugi::xml_document& Doc);
+// A number attribute or text read as ReadNumber (XmlAppend.h) reads it, Default when there is none.
+// Not pugixml's as_double: that reads through strtod, in the process's locale.
+double NumberOf(const pugi::xml_attribute& Attr, double Default = 0);
+double NumberOf(const pugi::xml_text& Text, double Default = 0);

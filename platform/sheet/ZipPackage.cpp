@@ -1,6 +1,7 @@
 #include "platform/sheet/ZipPackage.h"
 
 #include "platform/base/Exception.h"
+#include "platform/base/TemporaryName.h"
 #include "platform/base/TerminationDeferral.h"
 #include "platform/sheet/FileOperations.h"
 #include "platform/sheet/FileSignature.h"
@@ -10,7 +11,6 @@
 #include <zip.h>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -262,7 +262,7 @@ void TZipPackage::WriteNew(const QString& Path) const {
       deflated[i] = compressor.Finish();
     }
 
-  const QString temp = Path + QStringLiteral(".part-") + QString::number(QRandomGenerator::global()->generate64(), 36);
+  const QString temp = TemporaryNameBeside(Path);
   const QByteArray tempName = QFile::encodeName(temp);
   const QByteArray finalName = QFile::encodeName(Path);
   TNewZipFile file(tempName);  // outlives the archive, whose source it is

@@ -13,6 +13,7 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <csignal>
 
 using namespace Qt::StringLiterals;
@@ -106,8 +107,23 @@ TEST(ScriptedRun, ExitCodes) {
       EXPECT_TRUE(run.Stderr.startsWith(row.StderrHas.left(8))) << run.Stderr.toStdString();
     }
   }
-  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{u"out1.xlsx"_s, u"out2.xlsx"_s}))
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{u"out1.xlsx"_s, u"out2.xlsx"_s}))
       << "nothing else is left in the output's folder";
+}
+
+TEST(ScriptedRun, AnOutputNameAsLongAsTheFileSystemTakesIsWritten) {
+  QTemporaryDir dir;
+  const long nameMax = pathconf(QFile::encodeName(dir.path()).constData(), _PC_NAME_MAX);
+  // Cyrillic letters (two bytes each) and ".xlsx", exactly the limit (255 bytes on the usual file systems).
+  QString name = QString(static_cast<qsizetype>(nameMax - 5) / 2, u'ж');
+  if ((nameMax - 5) % 2) name += u'x';
+  name += u".xlsx"_s;
+  ASSERT_EQ(QFile::encodeName(name).size(), nameMax);
+  const QString out = dir.filePath(name);
+  const TRun run = Ppr(QStringList{u"--demo"_s, u"--batch"_s, u"--output"_s, out} + Everything());
+  EXPECT_EQ(run.ExitCode, 0) << run.Stderr.toStdString();
+  EXPECT_EQ(run.Stdout, out + u'\n');
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
 }
 
 TEST(ScriptedRun, EachUsageErrorNamesItsCauseAndShowsTheUsage) {
@@ -301,7 +317,7 @@ TEST(ScriptedRun, PdfWithoutLibreOfficeIsRefusedBeforeTheRun) {
   EXPECT_EQ(p.exitCode(), 1);
   EXPECT_TRUE(err.contains(u"LibreOffice"_s)) << err.toStdString();
   EXPECT_EQ(err.count(u'\n'), 1);
-  EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+  EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 TEST(ScriptedRun, PdfOutputIsThePrintedSchedule) {
@@ -317,7 +333,7 @@ TEST(ScriptedRun, PdfOutputIsThePrintedSchedule) {
   const auto text = TestSupport::Run(u"pdftotext"_s, {out, u"-"_s});
   ASSERT_EQ(text.ExitCode, 0);
   EXPECT_TRUE(text.Stdout.contains(u"2027"_s)) << text.Stdout.left(400).toStdString();
-  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{u"schedule.pdf"_s}));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{u"schedule.pdf"_s}));
 }
 
 }  // namespace

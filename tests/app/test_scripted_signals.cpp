@@ -75,10 +75,10 @@ TEST_F(BigDemoDb, ASignalLeavesNoTemporaryFile) {
     ASSERT_TRUE(p.waitForStarted());
     bool saving = false;
     if (row.WhileSaving) {
-      // The save has begun once a temporary name shows beside the output.
+      // The save has begun once its temporary file shows beside the output.
       QDeadlineTimer deadline(300000);
       while (!saving && !deadline.hasExpired() && p.state() == QProcess::Running) {
-        saving = !QDir(out.path()).entryList({u"big.xlsx.*"_s}, QDir::Files | QDir::Hidden).isEmpty();
+        saving = !QDir(out.path()).entryList({u".ppr-*.part"_s}, QDir::Files | QDir::Hidden).isEmpty();
         if (!saving) QThread::msleep(2);
       }
       ASSERT_TRUE(saving) << "the run ended before its save was seen: " << p.readAllStandardError().toStdString();

@@ -71,7 +71,7 @@ TEST_F(TExcelCoreTest, ShowWorkbookSavesOnceAtTheBatchPathAndNeverOverwrites) {
   const QString message = MessageOf([] { ShowWorkbook(); });
   EXPECT_TRUE(message.contains(out)) << message.toStdString();
   EXPECT_EQ(PartBytes(out, u"xl/worksheets/sheet1.xml"_s), first);
-  EXPECT_EQ(QDir(FScratch.path()).entryList(QDir::Files), (QStringList{u"batch.xlsx"_s}));
+  EXPECT_EQ(QDir(FScratch.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{u"batch.xlsx"_s}));
 }
 
 TEST_F(TExcelCoreTest, TheOpenCommandGetsTheSavedFile) {

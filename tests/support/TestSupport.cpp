@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <clocale>
 
 namespace TestSupport {
 
@@ -51,5 +52,11 @@ bool HaveOpenpyxl() {
   static const bool have = RunPython(QStringLiteral("import openpyxl")).ExitCode == 0;
   return have;
 }
+
+TLocaleScope::TLocaleScope(const char* Name) : FPrevious(std::setlocale(LC_ALL, nullptr)) {
+  FOk = std::setlocale(LC_ALL, Name) != nullptr;
+}
+
+TLocaleScope::~TLocaleScope() { std::setlocale(LC_ALL, FPrevious.c_str()); }
 
 }  // namespace TestSupport

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <string>
 
 namespace TestSupport {
 
@@ -25,6 +26,22 @@ ProcessResult RunPython(const QString& Script, const QStringList& Args = {});
 
 // True when the Debian python3 can import openpyxl.
 bool HaveOpenpyxl();
+
+// The C library's whole locale (LC_ALL) set to Name for the scope's life, as QCoreApplication sets it from
+// the environment, and the previous one put back after. Ok() is false when the system lacks Name
+// (scripts/setup.sh generates the ones the tests use); nothing changes then.
+class TLocaleScope {
+public:
+  explicit TLocaleScope(const char* Name);
+  ~TLocaleScope();
+  TLocaleScope(const TLocaleScope&) = delete;
+  TLocaleScope& operator=(const TLocaleScope&) = delete;
+  bool Ok() const { return FOk; }
+
+private:
+  std::string FPrevious;
+  bool FOk = false;
+};
 
 }  // namespace TestSupport
 

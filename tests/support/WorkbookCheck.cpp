@@ -6,6 +6,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -297,10 +298,12 @@ public:
         if (type == "b" && v && std::string(v.text().get()) != "0" && std::string(v.text().get()) != "1")
           Add(ref, "boolean neither 0 nor 1");
         if ((type.empty() || type == "n") && v && !c.child("f")) {
-          char* end = nullptr;
+          // In the C locale whatever the process's: from_chars, not strtod.
           const std::string text = v.text().get();
-          std::strtod(text.c_str(), &end);
-          if (text.empty() || *end) Add(ref, "number " + text + " does not parse");
+          double number = 0;
+          const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+          if (text.empty() || error == std::errc::invalid_argument || end != text.data() + text.size())
+            Add(ref, "number " + text + " does not parse");
         }
         if (c.child("f") && v) Add(ref, "a formula with a cached result that may be stale");
       }

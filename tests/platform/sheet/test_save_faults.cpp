@@ -8,8 +8,10 @@
 #include "tests/platform/sheet/SheetFixture.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <cstring>
@@ -38,6 +40,7 @@ public:
   int Writes = 0;
   int Interrupted = 0;
   QStringList Calls;
+  QStringList Created;  // the paths CreateNew was given
 
   int OpenForReading(const char* Path) override {
     Calls << u"open"_s;
@@ -45,6 +48,7 @@ public:
   }
   int CreateNew(const char* Path) override {
     Calls << u"create"_s;
+    Created << QFile::decodeName(Path);
     return Step == TStep::CreateNew ? Fail() : TFileOperations::CreateNew(Path);
   }
   ssize_t Read(int Fd, void* Buffer, std::size_t Size) override {
@@ -321,6 +325,57 @@ TEST(SaveFaults, ALinkThatFindsTheNameTakenReplacesNothing) {
   EXPECT_EQ(message, u"Файл «"_s + out + u"» уже существует; он не будет перезаписан."_s);
   EXPECT_EQ(Bytes(out), QByteArray("theirs"));
   EXPECT_EQ(Files(dir), (QStringList{u"in.xltx"_s, u"out.xlsx"_s}));
+}
+
+// A name of Bytes bytes ending in ".xlsx": Cyrillic letters (two bytes each), one "x" to make it even.
+QString LongName(long Bytes) {
+  QString name = QString(static_cast<qsizetype>(Bytes - 5) / 2, u'ж');
+  if ((Bytes - 5) % 2) name += u'x';
+  return name + u".xlsx"_s;
+}
+
+TEST(SaveFaults, EveryNameTheFileSystemTakesSavesAndTheTemporaryNameFitsBesideIt) {
+  QTemporaryDir dir;
+  const QString in = dir.filePath(u"in.xltx"_s);
+  SomeBook().Write(in);
+  const long nameMax = pathconf(QFile::encodeName(dir.path()).constData(), _PC_NAME_MAX);
+  ASSERT_GE(nameMax, 236) << "a file system with short names";
+  const struct {
+    const char* Name;
+    long Bytes;
+  } cases[] = {{"a short name", 12}, {"236 bytes", 236}, {"the file system's limit", nameMax}};
+  auto workbook = TWorkbook::Load(in);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QString name = LongName(c.Bytes), out = dir.filePath(name);
+    ASSERT_EQ(QFile::encodeName(name).size(), c.Bytes);
+    // Refused at the rename first: the temporary file goes again.
+    TFailingDevice refusing(TStep::Rename, EACCES);
+    {
+      TDeviceScope scope(refusing);
+      EXPECT_EQ(MessageOf([&] { workbook->SaveAs(out); }), u"Не удалось записать книгу «"_s + out + u"»: "_s +
+                                                               QString::fromLocal8Bit(std::strerror(EACCES)) + u"."_s);
+    }
+    EXPECT_EQ(Files(dir), QStringList{u"in.xltx"_s});
+    TFailingDevice device;
+    {
+      TDeviceScope scope(device);
+      EXPECT_EQ(MessageOf([&] { workbook->SaveAs(out); }), TestSupport::NoErrorMessage);
+    }
+    EXPECT_EQ(Files(dir), (QStringList{u"in.xltx"_s, name}));
+    EXPECT_EQ(TWorkbook::Load(out)->SheetCount(), 1);
+    ASSERT_EQ(device.Created.size(), 1);
+    const QFileInfo temp(device.Created[0]);
+    EXPECT_EQ(temp.absolutePath(), QFileInfo(out).absolutePath()) << "beside the target";
+    EXPECT_LE(QFile::encodeName(temp.fileName()).size(), 23) << temp.fileName().toStdString();
+    QFile::remove(out);
+  }
+  // One byte more is the file system's refusal, with the file named and nothing left.
+  const QString tooLong = dir.filePath(LongName(nameMax + 1));
+  EXPECT_EQ(MessageOf([&] { workbook->SaveAs(tooLong); }), u"Не удалось записать книгу «"_s + tooLong + u"»: "_s +
+                                                               QString::fromLocal8Bit(std::strerror(ENAMETOOLONG)) +
+                                                               u"."_s);
+  EXPECT_EQ(Files(dir), QStringList{u"in.xltx"_s});
 }
 
 TEST(TemplateReadFaults, AFailingReadNamesTheTemplateAndLeavesItAsItWas) {

@@ -81,7 +81,7 @@ TEST(WorkbookPackage, SaveNeverReplacesAFileNorLeavesAPartialOne) {
 
   const QString missingFolder = dir.filePath(u"no/such/folder/out.xlsx"_s);
   EXPECT_TRUE(MessageOf([&] { workbook->SaveAs(missingFolder); }).contains(missingFolder));
-  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot),
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
             (QStringList{u"in.xltx"_s, u"user.xlsx"_s}));
 }
 
