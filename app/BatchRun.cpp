@@ -8,6 +8,7 @@
 #include "platform/base/MessageService.h"
 #include "platform/desktop/LegacyTemplate.h"
 #include "report/ExcelCore.h"
+#include "report/TemplateLookup.h"
 #include "tree/DBTreeViewCore.h"
 #include "tree/TLxNodeItem.h"
 
@@ -163,11 +164,13 @@ int RunForm(const TRunOptions& Options) {
     workbook = work->filePath(QFileInfo(output).completeBaseName() + u".xlsx"_s);
   }
   ExcelCore::SetOutputFile(workbook);
+  SetTemplateOption(Options.Template);
   try {
     frMain.btn1Click();
   } catch (const std::exception& e) {
     app.Handle(e);
   }
+  SetTemplateOption({});
   ExcelCore::SetOutputFile({});
   if (messages.Count == 0 && pdf && QFileInfo::exists(workbook)) {
     try {
