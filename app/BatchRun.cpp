@@ -105,7 +105,7 @@ QString ApplySelection(TLxADOTree& Tree, const std::optional<TTreeSelection>& Se
         found = true;
       }
     }
-    if (!found) return u"%1: %2 is no entry of the tree (see --list)"_s.arg(QString::fromLatin1(Option), id);
+    if (!found) return u"%1: записи %2 в дереве нет (см. --list)"_s.arg(QString::fromLatin1(Option), id);
   }
   Tree.Refresh();
   return {};

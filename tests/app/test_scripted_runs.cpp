@@ -85,7 +85,7 @@ TEST(ScriptedRun, ExitCodes) {
        u"Ошибка выполнения отчета: "_s, false},
       {"incomplete host switches", QStringList{u"--batch"_s} + Everything() + QStringList{u"/RepSqlServer"_s, u"s"_s},
        1, u"Не полный список параметров."_s, false},
-      {"usage error", {u"--demo"_s, u"--batch"_s, u"--colour"_s}, 2, u"Usage:"_s, false},
+      {"usage error", {u"--demo"_s, u"--batch"_s, u"--colour"_s}, 2, u"Использование (usage):"_s, false},
   };
   int n = 0;
   for (const Row& row : rows) {
@@ -136,7 +136,7 @@ TEST(ScriptedRun, EachUsageErrorNamesItsCauseAndShowsTheUsage) {
     EXPECT_EQ(run.ExitCode, 2) << run.Stderr.toStdString();
     const QString first = run.Stderr.section(u'\n', 0, 0);
     EXPECT_TRUE(first.contains(row.Names)) << first.toStdString();
-    EXPECT_TRUE(run.Stderr.contains(u"Usage:"_s));
+    EXPECT_TRUE(run.Stderr.contains(u"Использование (usage):"_s));
     EXPECT_TRUE(run.Stdout.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(out));
   }
@@ -189,7 +189,7 @@ TEST(ScriptedRun, OutputFormsAndStrayArgumentsAreUsageErrors) {
     const TRun run = Ppr(QStringList{u"--demo"_s, u"--batch"_s} + Everything() + row.Args, dir.path());
     EXPECT_EQ(run.ExitCode, 2) << run.Stderr.toStdString();
     EXPECT_TRUE(run.Stderr.section(u'\n', 0, 0).contains(row.Names)) << run.Stderr.toStdString();
-    EXPECT_TRUE(run.Stderr.contains(u"Usage:"_s));
+    EXPECT_TRUE(run.Stderr.contains(u"Использование (usage):"_s));
     EXPECT_TRUE(run.Stdout.isEmpty());
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty());
   }

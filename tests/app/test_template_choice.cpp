@@ -85,8 +85,9 @@ TEST(TemplateChoice, OptionThenEnvironmentThenBesideTheExecutable) {
   QTemporaryDir own(TestSupport::BinaryDir() + u"/template-choice-XXXXXX"_s);
   ASSERT_TRUE(own.isValid());
   const QString ownBinary = own.filePath(u"ppr-schedule"_s);
-  if (::link(QFile::encodeName(Binary()).constData(), QFile::encodeName(ownBinary).constData()) != 0)
+  if (::link(QFile::encodeName(Binary()).constData(), QFile::encodeName(ownBinary).constData()) != 0) {
     ASSERT_TRUE(QFile::copy(Binary(), ownBinary));
+  }
   ASSERT_TRUE(QFile::copy(TestSupport::BinDir() + u"/demo.db"_s, own.filePath(u"demo.db"_s)));
   ASSERT_NO_FATAL_FAILURE(MakeForm(own.filePath(u"PPR.xltx"_s), u"ФОРМА РЯДОМ С ПРОГРАММОЙ"_s));
 
@@ -111,7 +112,9 @@ TEST(TemplateChoice, OptionThenEnvironmentThenBesideTheExecutable) {
     const QString texts = Texts(out);
     EXPECT_TRUE(texts.contains(row.Marker)) << texts.left(600).toStdString();
     for (const QString& other : {u"ФОРМА ПАРАМЕТРА"_s, u"ФОРМА ОКРУЖЕНИЯ"_s, u"ФОРМА РЯДОМ С ПРОГРАММОЙ"_s})
-      if (other != row.Marker) EXPECT_FALSE(texts.contains(other)) << other.toStdString();
+      if (other != row.Marker) {
+        EXPECT_FALSE(texts.contains(other)) << other.toStdString();
+      }
   }
 }
 
