@@ -13,6 +13,10 @@ set(PPR_INSTALL_PKGLIBDIR "lib/ppr-schedule" CACHE STRING
     "The private folder of the program, its form and the demo database, relative to the prefix")
 
 install(TARGETS ppr-schedule RUNTIME DESTINATION ${PPR_INSTALL_PKGLIBDIR})
+# Relocations resolved at start and then read-only, as Debian's hardening asks (only the link changes).
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  target_link_options(ppr-schedule PRIVATE LINKER:-z,relro,-z,now)
+endif()
 install(FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/PPR.xltx ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/demo.db
         DESTINATION ${PPR_INSTALL_PKGLIBDIR} PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 
@@ -48,10 +52,10 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "ppr-schedule maintainers <ppr-schedule@example.org>" CACHE STRING
     "The package's Maintainer field")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "annual schedule of verification and repair of measuring instruments")
+# The extended description only: CPack puts the summary above it as the synopsis.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "annual schedule of verification and repair of measuring instruments
-ppr-schedule makes the annual schedule of planned verification and repair work
-for measuring instruments (\"График ППР на год\") for a plant's metrology
+    "ppr-schedule makes the annual schedule of planned verification and repair work
+for measuring instruments («График ППР на год») for a plant's metrology
 department: one row per instrument, grouped by subdivision, with twelve month
 cells naming the verification or repair due in each month, ready to print.
 .

@@ -2,7 +2,8 @@
 # The Debian package as a plant's IT department gets it: built from a build folder (default build) with
 # cpack, checked by lintian (an error fails; warnings are printed), unpacked into a scratch root
 # (dpkg-deb -x, nothing is installed on this machine), and its program's scripted demo run from another
-# folder with a plant's own form in place of the shipped one, the schedule read back by openpyxl.
+# folder with a plant's own form in place of the shipped one, the schedule read back by openpyxl; the
+# tree cmake --install makes (staged with DESTDIR) runs from another folder too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(realpath "${1:-build}")
@@ -33,6 +34,10 @@ if file -L "$program" | grep -q 'not stripped'; then
   echo "package: the program is not stripped" >&2
   exit 1
 fi
+
+# cmake --install gives the same tree (a staging root here, DESTDIR).
+DESTDIR=$scratch/installed cmake --install "$build" --prefix /usr >/dev/null
+(cd "$scratch" && "$scratch/installed/usr/bin/ppr-schedule" --demo --list subdivs >/dev/null)
 
 # The plant's form: the shipped one with a text of its own; PPR_TEMPLATE stands for the site file, as
 # /etc of this machine is not to be changed.
