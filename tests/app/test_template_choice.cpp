@@ -21,19 +21,8 @@ QString Binary() { return TestSupport::BinDir() + u"/ppr-schedule"_s; }
 
 // The shipped form with "Главный инженер" made Marker: a plant's own form.
 void MakeForm(const QString& Path, const QString& Marker) {
-  const auto made = TestSupport::RunPython(
-      uR"PY(
-import sys, zipfile
-source, target, marker = sys.argv[1:4]
-with zipfile.ZipFile(source) as zin, zipfile.ZipFile(target, "w", zipfile.ZIP_DEFLATED) as zout:
-    for item in zin.infolist():
-        data = zin.read(item.filename)
-        if item.filename == "xl/worksheets/sheet1.xml":
-            assert "Главный инженер".encode() in data
-            data = data.replace("Главный инженер".encode(), marker.encode())
-        zout.writestr(item, data)
-)PY"_s,
-      {TestSupport::BinDir() + u"/PPR.xltx"_s, Path, Marker});
+  const auto made =
+      TestSupport::MakeMarkedForm(TestSupport::BinDir() + u"/PPR.xltx"_s, Path, u"Главный инженер"_s, Marker);
   ASSERT_EQ(made.ExitCode, 0) << made.Stderr.toStdString();
 }
 
