@@ -9,7 +9,13 @@
 #   cmake --build build --target package           # build/ppr-schedule_1.0.0.0_amd64.deb (cpack -G DEB)
 include(GNUInstallDirs)
 
-set(PPR_INSTALL_PKGLIBDIR "lib/ppr-schedule" CACHE STRING
+if(WIN32)
+  # Windows has no links to lean on: the program and its files go together into bin.
+  set(PPR_INSTALL_PKGLIBDIR_DEFAULT ${CMAKE_INSTALL_BINDIR})
+else()
+  set(PPR_INSTALL_PKGLIBDIR_DEFAULT lib/ppr-schedule)
+endif()
+set(PPR_INSTALL_PKGLIBDIR ${PPR_INSTALL_PKGLIBDIR_DEFAULT} CACHE STRING
     "The private folder of the program, its form and the demo database, relative to the prefix")
 
 install(TARGETS ppr-schedule RUNTIME DESTINATION ${PPR_INSTALL_PKGLIBDIR})
@@ -21,10 +27,12 @@ install(FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/PPR.xltx ${CMAKE_RUNTIME_OUTPUT_
         DESTINATION ${PPR_INSTALL_PKGLIBDIR} PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 
 # The command: a relative link, so that the installed tree may be moved or unpacked anywhere.
-file(RELATIVE_PATH PPR_COMMAND_LINK /${CMAKE_INSTALL_BINDIR} /${PPR_INSTALL_PKGLIBDIR}/ppr-schedule)
 file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/install)
-file(CREATE_LINK ${PPR_COMMAND_LINK} ${PROJECT_BINARY_DIR}/install/ppr-schedule SYMBOLIC)
-install(FILES ${PROJECT_BINARY_DIR}/install/ppr-schedule DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(NOT PPR_INSTALL_PKGLIBDIR STREQUAL CMAKE_INSTALL_BINDIR)
+  file(RELATIVE_PATH PPR_COMMAND_LINK /${CMAKE_INSTALL_BINDIR} /${PPR_INSTALL_PKGLIBDIR}/ppr-schedule)
+  file(CREATE_LINK ${PPR_COMMAND_LINK} ${PROJECT_BINARY_DIR}/install/ppr-schedule SYMBOLIC)
+  install(FILES ${PROJECT_BINARY_DIR}/install/ppr-schedule DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 
 # The manual page and the Debian changelog, compressed as Debian wants them (gzip -9n: no name, no time).
 find_program(PPR_GZIP gzip REQUIRED)
