@@ -8,6 +8,7 @@
 #include "platform/base/MessageService.h"
 #include "platform/desktop/LegacyTemplate.h"
 #include "report/ExcelCore.h"
+#include "report/TemplateLookup.h"
 #include "tree/DBTreeViewCore.h"
 #include "tree/TLxNodeItem.h"
 
@@ -102,7 +103,7 @@ QString ApplySelection(TLxADOTree& Tree, const std::optional<TTreeSelection>& Se
         found = true;
       }
     }
-    if (!found) return u"%1: %2 is no entry of the tree (see --list)"_s.arg(QString::fromLatin1(Option), id);
+    if (!found) return u"%1: записи %2 в дереве нет (см. --list)"_s.arg(QString::fromLatin1(Option), id);
   }
   Tree.Refresh();
   return {};
@@ -151,11 +152,13 @@ int RunForm(const TRunOptions& Options) {
 
   // For PDF the hand-over prints the workbook (PdfPrint.h) in place of saving it at --output.
   ExcelCore::SetOutputFile(output, pdf ? TDesktopHandover::TOutputWriter(&PrintToPdf) : nullptr);
+  SetTemplateOption(Options.Template);
   try {
     frMain.btn1Click();
   } catch (const std::exception& e) {
     app.Handle(e);
   }
+  SetTemplateOption({});
   ExcelCore::SetOutputFile({});
   if (messages.Count > 0) return messages.ExitCode();
   if (!QFileInfo::exists(output)) {

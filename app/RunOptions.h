@@ -3,10 +3,12 @@
 // the batch run's output, year and selection, and the arguments left for the host's command-line
 // text. Headless, so that the interface scripts are written against has its own tests.
 //
-//   ppr-schedule --batch --output FILE [--year TEXT] [--types LIST] [--states LIST] [--subdivs LIST] HOST-SWITCHES
+//   ppr-schedule --batch --output FILE [--year TEXT] [--types LIST] [--states LIST] [--subdivs LIST]
+//                [--template FILE] HOST-SWITCHES
 //   ppr-schedule --list types|states|subdivs HOST-SWITCHES
 //   ppr-schedule --demo [--batch ...] [--list ...]
-//   ppr-schedule --help | --version
+//   ppr-schedule --help | -h | -? | /?      ppr-schedule --version | -V
+//   "--" ends our options: every argument after it is the host's.
 //
 //   const TRunOptions o = ParseRunOptions({"ppr", "--batch", "--output", "a.xlsx", "/RepSqlServer", "s"});
 //   o.Mode == TRunMode::Batch;  o.Output == "a.xlsx";  o.HostArguments == {"ppr", "/RepSqlServer", "s"}
@@ -27,20 +29,27 @@ struct TTreeSelection {
 struct TRunOptions {
   TRunMode Mode = TRunMode::Window;
   bool Demo = false;
-  QString Output;
+  QString Output;               // ends in .xlsx or .pdf (any case)
+  QString Template;             // --template: the form to fill in place of the one looked up
   std::optional<QString> Year;  // as typed, at most 4 characters
   // Index 0 types, 1 states, 2 subdivisions (the window's page order). A tree not named: nothing.
   std::array<std::optional<TTreeSelection>, 3> Selections;
   int ListTree = -1;  // --list: the page index of the tree to print
   // argv[0] and every argument that is not one of our options: the host's switches and values.
   QStringList HostArguments;
+  // The argv indexes of the password's words (what follows /RepUserPass up to the next switch name),
+  // to be overwritten once the values are read.
+  QList<qsizetype> SecretArguments;
   // Not empty: the command line is not understood (exit code 2); one line naming what is wrong.
   QString UsageError;
 };
 
 // Reads Arguments (argv, program path first). An argument beginning with "--" is one of our options
 // ("--name VALUE" or "--name=VALUE") wherever it stands, except directly after one of the five host
-// switch names, where it is that switch's value. Everything else goes to HostArguments unchanged.
+// switch names, where it is that switch's value, and after "--". Everything else goes to
+// HostArguments unchanged. Where none of our options is given the whole argv is the host's; where one
+// is, an argument before "--" that is neither a switch name nor a switch's value (a stray word, an
+// unknown short option such as -x) is a usage error rather than silently host text.
 TRunOptions ParseRunOptions(const QStringList& Arguments);
 
 // The usage text printed for --help (stdout) and after a usage error (stderr).

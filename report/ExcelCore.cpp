@@ -4,6 +4,7 @@
 #include "platform/desktop/DesktopHandover.h"
 #include "platform/desktop/LegacyTemplate.h"
 #include "platform/sheet/FileSignature.h"
+#include "report/TemplateLookup.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -63,12 +64,6 @@ std::optional<TRange> SearchAbove(const QString& What) {
 
 void PutText(int32_t Row, int32_t Col, const QString& Text) { Sheet()->SetValue(Row, Col, Text); }
 
-QString ExecutableFolder() {
-  const QFileInfo self(QStringLiteral("/proc/self/exe"));
-  if (self.exists()) return QFileInfo(self.canonicalFilePath()).absolutePath();
-  return QCoreApplication::applicationDirPath();
-}
-
 // "X.xlt", the name the report asks for, prefers "X.xltx" beside it: the engine reads Office Open XML.
 // A binary .xlt alone is converted (into Converted, whose folder goes once the workbook is loaded) when
 // LibreOffice is there, and refused clearly when it is not.
@@ -99,7 +94,7 @@ bool OpenExcel(const QString& TemplateName) {
 }
 
 bool OpenTemplate(const QString& TemplateName) {
-  const QString path = ExecutableFolder() + QDir::separator() + TemplateName;
+  const QString path = FindTemplate(TemplateName, ProcessTemplateSources());
   std::optional<TConvertedTemplate> converted;
   ExcelBook = App().AddWorkbook(TemplateFile(path, converted));
   ExcelSheet = App().ActiveSheet();

@@ -3,7 +3,7 @@
 // report uses them. Its state is process-wide and serves one run at a time, on the GUI thread only.
 //
 //   using namespace ExcelCore;
-//   OpenExcel(u"PPR.xlt"_s);                 // the template beside the executable
+//   OpenExcel(u"PPR.xlt"_s);                 // the template found by TemplateLookup.h
 //   ReplaceText(u"#year#"_s, u"2024"_s);
 //   StartBody(u"#body#"_s);
 //   CreateRowBuffer(20);
@@ -51,8 +51,8 @@ extern QList<QVariant> RowBuffer;
 
 // Starts the engine and makes a workbook from TemplateName (OpenTemplate). Always true.
 bool OpenExcel(const QString& TemplateName);
-// Makes a new workbook from the template in the running executable's folder, TemplateName appended to it;
-// CurRow = CurCol = 1. "X.xlt" prefers "X.xltx" beside it; a binary .xlt alone is converted with
+// Makes a new workbook from the template TemplateName found in the order of TemplateLookup.h (--template,
+// PPR_TEMPLATE, the site folder, the running executable's folder); CurRow = CurCol = 1. "X.xlt" prefers "X.xltx" beside it; a binary .xlt alone is converted with
 // LibreOffice when it is installed and refused with a clear message otherwise. Always true.
 bool OpenTemplate(const QString& TemplateName);
 // The first cell holding What (TWorksheet::Find's rule) gets NewText as its whole value and becomes the

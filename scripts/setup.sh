@@ -19,6 +19,8 @@ packages=(
   libreoffice-calc-nogui poppler-utils
   # opening the finished workbook on a desktop
   xdg-utils
+  # the Debian package (scripts/check-package.sh): cpack's dpkg-shlibdeps and file, lintian
+  dpkg-dev file lintian
   # fuzzing (scripts/fuzz.sh): clang with libFuzzer and the sanitizer runtimes
   clang libclang-rt-14-dev
   # tests: locales whose decimal separator is a comma (see below)

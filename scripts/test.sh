@@ -18,6 +18,9 @@ cmake --build build -j "$jobs"
 # ru_RU.UTF-8, which writes a decimal comma (scripts/setup.sh generates it).
 LC_ALL=C.UTF-8 ctest --test-dir build --output-on-failure -j "$jobs"
 
+# The Debian package from that build: lintian, then its program run from a scratch root.
+bash scripts/check-package.sh build
+
 # The sanitizer build needs no benchmarks; leaks count as failures.
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPPR_SANITIZE=ON -DPPR_BUILD_BENCH=OFF
 cmake --build build-asan -j "$jobs"

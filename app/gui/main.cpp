@@ -9,6 +9,7 @@
 #include "app/gui/Application.h"
 #include "app/gui/MainWindow.h"
 #include "app/gui/QtMessageService.h"
+#include "platform/base/ArgumentMask.h"
 #include "platform/base/MessageService.h"
 
 #include <QCoreApplication>
@@ -91,7 +92,8 @@ private:
 
 // For bench/window_ready.sh: with PPR_PRINT_FIRST_PAINT set, the window's first paint prints the
 // time since main() began and the wall clock (for a start measured outside the process), then
-// ends the program. Not for users; nothing else changes.
+// ends the program; set to "stay", the program goes on (a test then looks at the running window's
+// process). Not for users; nothing else changes.
 class TFirstPaintProbe : public QObject {
 public:
   explicit TFirstPaintProbe(const QElapsedTimer& SinceMain) : FSinceMain(SinceMain) {}
@@ -110,7 +112,7 @@ protected:
         std::printf("first paint %s ms after main; wall clock %lld.%09ld\n", ms.constData(),
                     static_cast<long long>(now.tv_sec), now.tv_nsec);
         std::fflush(stdout);
-        QCoreApplication::quit();
+        if (qEnvironmentVariable("PPR_PRINT_FIRST_PAINT") != QStringLiteral("stay")) QCoreApplication::quit();
       });
     }
     return QObject::eventFilter(Watched, Event);
@@ -142,8 +144,11 @@ int main(int argc, char** argv) {
   QStringList arguments;
   for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
   const TRunOptions options = ParseRunOptions(arguments);
-  if (options.Mode != TRunMode::Window || !options.UsageError.isEmpty())
+  if (options.Mode != TRunMode::Window || !options.UsageError.isEmpty()) {
+    // A scripted run reads the host's values from the options alone: argv is read for the last time.
+    MaskArguments(argc, argv, options.SecretArguments);
     return RunScriptedWithoutWindow(argc, argv, options);
+  }
 
   TStartupMessageService startupBoxes;
   SetMessageService(&startupBoxes);
@@ -151,6 +156,8 @@ int main(int argc, char** argv) {
     ConnectionSettings = DemoConnectionSettings();
   else
     ParseCommandLine();
+  // The last reading of the command line (/proc/self/cmdline) is done: the password leaves the process list.
+  MaskArguments(argc, argv, options.SecretArguments);
 
   const QString instead = BatchInstead(arguments, options.Demo);
   if (!DisplayAtHand()) {

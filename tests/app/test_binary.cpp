@@ -1,10 +1,12 @@
-// End to end on the built executable: the incomplete-parameters stop, a failed start and the
-// identification record. The scripted runs have their own file (test_scripted_runs.cpp).
+// End to end on the built executable: the incomplete-parameters stop, a failed start, the password
+// hidden from the process list and the identification record. The scripted runs have their own file (test_scripted_runs.cpp).
 #include "Version.h"
 #include "tests/support/TestSupport.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QMap>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -50,6 +52,58 @@ TEST(Binary, FailedConnectionAtStartShowsTheErrorAndExitsZero) {
       << result.Stderr.toStdString();
   EXPECT_TRUE(result.Stderr.contains(u"absent.db"_s)) << result.Stderr.toStdString();
   EXPECT_FALSE(QFile::exists(dir.filePath(u"absent.db"_s)));
+}
+
+// What the process list shows of a running window: /proc/PID/cmdline, its arguments split at NULs.
+QStringList ProcessArguments(qint64 Pid) {
+  QFile file(u"/proc/%1/cmdline"_s.arg(Pid));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  QByteArray raw = file.readAll();
+  if (raw.endsWith('\0')) raw.chop(1);
+  QStringList arguments;
+  for (const QByteArray& part : raw.split('\0')) arguments << QString::fromUtf8(part);
+  return arguments;
+}
+
+TEST(Binary, ThePasswordLeavesTheProcessListOnceRead) {
+  const QString secret = u"s3cret-пароль"_s;
+  for (const bool split : {false, true}) {
+    SCOPED_TRACE(split ? "the password split into two words" : "as a host passes it");
+    QStringList args = HostArgs(TestSupport::BinDir() + u"/demo.db"_s);
+    const qsizetype at = args.indexOf(u"/RepUserPass"_s) + 1;
+    if (split) {
+      args.replace(at, u"s3cret"_s);
+      args.insert(at + 1, u"пароль"_s);
+    } else {
+      args.replace(at, secret);
+    }
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    env.insert(u"PPR_MESSAGES"_s, u"stderr"_s);
+    env.insert(u"PPR_OPEN_COMMAND"_s, u"true"_s);
+    env.insert(u"PPR_PRINT_FIRST_PAINT"_s, u"stay"_s);  // report the window's first paint and stay open
+    p.setProcessEnvironment(env);
+    p.start(Binary(), args);
+    ASSERT_TRUE(p.waitForStarted(30000));
+    QDeadlineTimer deadline(60000);
+    while (!p.readAllStandardOutput().contains("first paint") && p.state() == QProcess::Running &&
+           !deadline.hasExpired())
+      p.waitForReadyRead(200);
+    const QStringList shown = ProcessArguments(p.processId());
+    const bool running = p.state() == QProcess::Running;
+    p.kill();
+    p.waitForFinished(30000);
+    ASSERT_TRUE(running) << "the window ended: " << p.readAllStandardError().toStdString();
+    ASSERT_FALSE(deadline.hasExpired()) << "no window within a minute";
+    // The list read is the running program's own: everything else is still there as it was passed.
+    ASSERT_EQ(shown.size(), args.size() + 1) << shown.join(u' ').toStdString();
+    for (qsizetype i = 0; i < args.size(); ++i) {
+      const bool password = i == at || (split && i == at + 1);
+      EXPECT_EQ(shown[i + 1], password ? QString(args[i].toUtf8().size(), u'x') : args[i]) << i;
+    }
+    EXPECT_FALSE(shown.join(u' ').contains(u"s3cret"_s));
+  }
 }
 
 TEST(Binary, IdentificationRecordIsReadableWithoutRunning) {

@@ -34,16 +34,31 @@ TEST(RunOptions, RunsAndTheirValues) {
       {"batch, values after =", Args({u"--batch"_s, u"--output=a b.pdf"_s, u"--year=2027"_s}), TRunMode::Batch, false,
        u"a b.pdf"_s, u"2027"_s, -1},
       {"options after the host switches",
-       QStringList{u"p"_s} + kHost + QStringList{u"--batch"_s, u"--output"_s, u"o"_s}, TRunMode::Batch, false, u"o"_s,
-       std::nullopt, -1},
-      {"year as typed", Args({u"--batch"_s, u"--output"_s, u"o"_s, u"--year"_s, u"20-1"_s}), TRunMode::Batch, false,
-       u"o"_s, u"20-1"_s, -1},
-      {"empty year", Args({u"--batch"_s, u"--output"_s, u"o"_s, u"--year"_s, u""_s}), TRunMode::Batch, false, u"o"_s,
-       u""_s, -1},
+       QStringList{u"p"_s} + kHost + QStringList{u"--batch"_s, u"--output"_s, u"o.xlsx"_s}, TRunMode::Batch, false,
+       u"o.xlsx"_s, std::nullopt, -1},
+      {"year as typed", Args({u"--batch"_s, u"--output"_s, u"o.xlsx"_s, u"--year"_s, u"20-1"_s}), TRunMode::Batch,
+       false, u"o.xlsx"_s, u"20-1"_s, -1},
+      {"empty year", Args({u"--batch"_s, u"--output"_s, u"o.xlsx"_s, u"--year"_s, u""_s}), TRunMode::Batch, false,
+       u"o.xlsx"_s, u""_s, -1},
       {"list subdivisions", Args({u"--list"_s, u"subdivs"_s}), TRunMode::List, false, {}, std::nullopt, 2},
       {"demo list types", {u"p"_s, u"--demo"_s, u"--list"_s, u"types"_s}, TRunMode::List, true, {}, std::nullopt, 0},
       {"help wins", Args({u"--batch"_s, u"--help"_s}), TRunMode::Help, false, {}, std::nullopt, -1},
       {"version", {u"p"_s, u"--version"_s}, TRunMode::Version, false, {}, std::nullopt, -1},
+      {"-h", {u"p"_s, u"-h"_s}, TRunMode::Help, false, {}, std::nullopt, -1},
+      {"-?", {u"p"_s, u"-?"_s}, TRunMode::Help, false, {}, std::nullopt, -1},
+      {"/?", {u"p"_s, u"/?"_s}, TRunMode::Help, false, {}, std::nullopt, -1},
+      {"-h beside host switches", Args({u"-h"_s}), TRunMode::Help, false, {}, std::nullopt, -1},
+      {"-V", {u"p"_s, u"-V"_s}, TRunMode::Version, false, {}, std::nullopt, -1},
+      {"upper-case PDF", Args({u"--batch"_s, u"--output"_s, u"O.PDF"_s}), TRunMode::Batch, false, u"O.PDF"_s,
+       std::nullopt, -1},
+      {"-- ends our options", Args({u"--demo"_s, u"--"_s}), TRunMode::Window, true, {}, std::nullopt, -1},
+      {"after -- a host word may look like an option",
+       {u"p"_s, u"--batch"_s, u"--output"_s, u"o.xlsx"_s, u"--"_s, u"/RepSqlServer"_s, u"s"_s, u"--help"_s, u"-x"_s},
+       TRunMode::Batch,
+       false,
+       u"o.xlsx"_s,
+       std::nullopt,
+       -1},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Name);
@@ -58,8 +73,8 @@ TEST(RunOptions, RunsAndTheirValues) {
 }
 
 TEST(RunOptions, SelectionLists) {
-  const TRunOptions o =
-      ParseRunOptions(Args({u"--batch"_s, u"--output"_s, u"o"_s, u"--types"_s, u"all"_s, u"--subdivs"_s, u"3,7,-2"_s}));
+  const TRunOptions o = ParseRunOptions(
+      Args({u"--batch"_s, u"--output"_s, u"o.xlsx"_s, u"--types"_s, u"all"_s, u"--subdivs"_s, u"3,7,-2"_s}));
   ASSERT_EQ(o.UsageError, QString());
   ASSERT_TRUE(o.Selections[0].has_value());
   EXPECT_TRUE(o.Selections[0]->All);
@@ -75,22 +90,32 @@ TEST(RunOptions, UsageErrors) {
     QStringList Arguments;
     const char16_t* Names;  // what the error must name
   } rows[] = {
-      {"unknown option", Args({u"--batch"_s, u"--output"_s, u"o"_s, u"--colour"_s}), u"--colour"},
-      {"bare --", Args({u"--"_s}), u"--"},
+      {"unknown option", Args({u"--batch"_s, u"--output"_s, u"o.xlsx"_s, u"--colour"_s}), u"--colour"},
       {"missing value at the end", {u"p"_s, u"--batch"_s, u"--output"_s}, u"--output"},
       {"batch without output", Args({u"--batch"_s, u"--year"_s, u"2027"_s}), u"--output"},
       {"batch with an empty output", Args({u"--batch"_s, u"--output="_s}), u"--output"},
-      {"flag with a value", Args({u"--batch=1"_s, u"--output"_s, u"o"_s}), u"--batch"},
-      {"option twice", Args({u"--batch"_s, u"--output"_s, u"o"_s, u"--year"_s, u"1"_s, u"--year"_s, u"2"_s}),
+      {"flag with a value", Args({u"--batch=1"_s, u"--output"_s, u"o.xlsx"_s}), u"--batch"},
+      {"option twice", Args({u"--batch"_s, u"--output"_s, u"o.xlsx"_s, u"--year"_s, u"1"_s, u"--year"_s, u"2"_s}),
        u"--year"},
-      {"year of 5 characters", Args({u"--batch"_s, u"--output"_s, u"o"_s, u"--year"_s, u"20271"_s}), u"20271"},
+      {"year of 5 characters", Args({u"--batch"_s, u"--output"_s, u"o.xlsx"_s, u"--year"_s, u"20271"_s}), u"20271"},
       {"list of something else", Args({u"--list"_s, u"years"_s}), u"years"},
-      {"batch and list", Args({u"--batch"_s, u"--output"_s, u"o"_s, u"--list"_s, u"types"_s}), u"--list"},
-      {"output without batch", Args({u"--output"_s, u"o"_s}), u"--output"},
+      {"batch and list", Args({u"--batch"_s, u"--output"_s, u"o.xlsx"_s, u"--list"_s, u"types"_s}), u"--list"},
+      {"output without batch", Args({u"--output"_s, u"o.xlsx"_s}), u"--output"},
       {"selection without batch", Args({u"--list"_s, u"types"_s, u"--types"_s, u"1"_s}), u"--types"},
-      {"id that is no number", Args({u"--batch"_s, u"--output"_s, u"o"_s, u"--states"_s, u"1,x"_s}), u"1,x"},
-      {"empty item in a list", Args({u"--batch"_s, u"--output"_s, u"o"_s, u"--subdivs"_s, u"3,,7"_s}), u"3,,7"},
-      {"ALL is not all", Args({u"--batch"_s, u"--output"_s, u"o"_s, u"--types"_s, u"ALL"_s}), u"ALL"},
+      {"id that is no number", Args({u"--batch"_s, u"--output"_s, u"o.xlsx"_s, u"--states"_s, u"1,x"_s}), u"1,x"},
+      {"empty item in a list", Args({u"--batch"_s, u"--output"_s, u"o.xlsx"_s, u"--subdivs"_s, u"3,,7"_s}), u"3,,7"},
+      {"ALL is not all", Args({u"--batch"_s, u"--output"_s, u"o.xlsx"_s, u"--types"_s, u"ALL"_s}), u"ALL"},
+      {"output to standard output", Args({u"--batch"_s, u"--output"_s, u"-"_s}), u"FILE.xlsx"},
+      {"output neither xlsx nor pdf", Args({u"--batch"_s, u"--output"_s, u"x.csv"_s}), u"x.csv"},
+      {"output without an extension", Args({u"--batch"_s, u"--output"_s, u"schedule"_s}), u".pdf"},
+      {"output named .xlsx only", Args({u"--batch"_s, u"--output"_s, u"dir.xlsx/"_s}), u".xlsx"},
+      {"template without batch", Args({u"--list"_s, u"types"_s, u"--template"_s, u"f.xltx"_s}), u"--template"},
+      {"empty template", Args({u"--batch"_s, u"--output"_s, u"o.xlsx"_s, u"--template="_s}), u"--template"},
+      {"unknown short option beside ours", Args({u"--batch"_s, u"--output"_s, u"o.xlsx"_s, u"-x"_s}), u"-x"},
+      {"stray word beside ours", Args({u"--batch"_s, u"--output"_s, u"o.xlsx"_s, u"stray"_s}), u"stray"},
+      {"stray word beside --demo", {u"p"_s, u"--demo"_s, u"stray"_s}, u"stray"},
+      {"stray word between switch values", {u"p"_s, u"/RepSqlServer"_s, u"s"_s, u"w"_s, u"--demo"_s}, u"«w»"},
+      {"stray word before --", {u"p"_s, u"word"_s, u"--"_s, u"/RepSqlServer"_s, u"s"_s}, u"word"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Name);
@@ -133,6 +158,51 @@ TEST(RunOptions, OurOptionsAreTakenOutOfTheHostText) {
   EXPECT_EQ(afterOption.Output, u"/RepSqlServer"_s);
   EXPECT_EQ(afterOption.Year, u"2027"_s);
   EXPECT_EQ(afterOption.HostArguments, (QStringList{u"p"_s, u"/RepSqlServer"_s, u"s"_s}));
+  EXPECT_EQ(ParseRunOptions({u"p"_s, u"/RepUserPass"_s, u"-h"_s}).Mode, TRunMode::Window);
+}
+
+TEST(RunOptions, WithoutOptionsOfOursTheWholeCommandLineIsTheHosts) {
+  // A word the host split off a value, or one that looks like a short option, stays host text.
+  const QStringList args{u"p"_s, u"/RepSqlServer"_s, u"s"_s, u"x"_s, u"-x"_s, u"/RepDBSource"_s, u"d"_s};
+  const TRunOptions o = ParseRunOptions(args);
+  EXPECT_EQ(o.UsageError, QString());
+  EXPECT_EQ(o.Mode, TRunMode::Window);
+  EXPECT_EQ(o.HostArguments, args);
+  // After -- as well, whatever is there.
+  const TRunOptions after = ParseRunOptions({u"p"_s, u"--demo"_s, u"--"_s, u"x"_s, u"--batch"_s});
+  EXPECT_EQ(after.UsageError, QString());
+  EXPECT_EQ(after.HostArguments, (QStringList{u"p"_s, u"x"_s, u"--batch"_s}));
+}
+
+TEST(RunOptions, TheTemplateOption) {
+  const TRunOptions o = ParseRunOptions(Args({u"--batch"_s, u"--output=o.xlsx"_s, u"--template"_s, u"my form.xltx"_s}));
+  EXPECT_EQ(o.UsageError, QString());
+  EXPECT_EQ(o.Template, u"my form.xltx"_s);
+  EXPECT_EQ(o.HostArguments, QStringList{u"/opt/ppr-schedule"_s} + kHost);
+}
+
+TEST(RunOptions, ThePasswordsArgumentsAreKnownByTheirIndex) {
+  struct Row {
+    const char* Name;
+    QStringList Arguments;
+    QList<qsizetype> Secret;
+  } rows[] = {
+      {"one value", {u"p"_s, u"/RepUserLogin"_s, u"l"_s, u"/RepUserPass"_s, u"pw"_s, u"/RepExtraData"_s, u"e"_s}, {4}},
+      {"an empty value too", Args({}), {8}},
+      {"a value that looks like an option", {u"p"_s, u"--demo"_s, u"/RepUserPass"_s, u"--batch"_s}, {3}},
+      {"split into words up to the next switch",
+       {u"p"_s, u"/RepUserPass"_s, u"a"_s, u"b"_s, u"c"_s, u"/RepExtraData"_s, u"e"_s},
+       {2, 3, 4}},
+      {"after --", {u"p"_s, u"--demo"_s, u"--"_s, u"/RepUserPass"_s, u"a"_s, u"b"_s}, {4, 5}},
+      {"options between the words are not the password",
+       {u"p"_s, u"/RepUserPass"_s, u"a"_s, u"--demo"_s, u"/RepExtraData"_s, u"e"_s},
+       {2}},
+      {"no password switch", {u"p"_s, u"/RepSqlServer"_s, u"s"_s}, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    EXPECT_EQ(ParseRunOptions(row.Arguments).SecretArguments, row.Secret);
+  }
 }
 
 }  // namespace

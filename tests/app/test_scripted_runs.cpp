@@ -86,7 +86,7 @@ TEST(ScriptedRun, ExitCodes) {
        u"Ошибка выполнения отчета: "_s, false},
       {"incomplete host switches", QStringList{u"--batch"_s} + Everything() + QStringList{u"/RepSqlServer"_s, u"s"_s},
        1, u"Не полный список параметров."_s, false},
-      {"usage error", {u"--demo"_s, u"--batch"_s, u"--colour"_s}, 2, u"Usage:"_s, false},
+      {"usage error", {u"--demo"_s, u"--batch"_s, u"--colour"_s}, 2, u"Использование (usage):"_s, false},
   };
   int n = 0;
   for (const Row& row : rows) {
@@ -152,7 +152,7 @@ TEST(ScriptedRun, EachUsageErrorNamesItsCauseAndShowsTheUsage) {
     EXPECT_EQ(run.ExitCode, 2) << run.Stderr.toStdString();
     const QString first = run.Stderr.section(u'\n', 0, 0);
     EXPECT_TRUE(first.contains(row.Names)) << first.toStdString();
-    EXPECT_TRUE(run.Stderr.contains(u"Usage:"_s));
+    EXPECT_TRUE(run.Stderr.contains(u"Использование (usage):"_s));
     EXPECT_TRUE(run.Stdout.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(out));
   }
@@ -165,6 +165,63 @@ TEST(ScriptedRun, HelpAndVersion) {
   const TRun version = Ppr({u"--version"_s});
   EXPECT_EQ(version.ExitCode, 0);
   EXPECT_EQ(version.Stdout, u"ppr-schedule " PPR_VERSION "\n"_s);
+}
+
+TEST(ScriptedRun, ShortHelpAndVersionOptions) {
+  for (const QStringList& args : {QStringList{u"-h"_s}, QStringList{u"-?"_s}, QStringList{u"/?"_s},
+                                  QStringList{u"-h"_s} + Host(), Host() + QStringList{u"/?"_s}}) {
+    SCOPED_TRACE(args.join(u' ').toStdString());
+    const TRun run = Ppr(args);
+    EXPECT_EQ(run.ExitCode, 0) << run.Stderr.toStdString();
+    EXPECT_EQ(run.Stderr, QString());
+    // In Russian like the program's messages, with the forms themselves.
+    EXPECT_TRUE(run.Stdout.startsWith(u"Использование"_s)) << run.Stdout.left(200).toStdString();
+    EXPECT_TRUE(run.Stdout.contains(u"Коды завершения"_s));
+    EXPECT_TRUE(run.Stdout.contains(u"--batch --output FILE"_s));
+    EXPECT_TRUE(run.Stdout.contains(u"--template"_s));
+  }
+  const TRun version = Ppr({u"-V"_s});
+  EXPECT_EQ(version.ExitCode, 0);
+  EXPECT_EQ(version.Stdout, u"ppr-schedule " PPR_VERSION "\n"_s);
+}
+
+TEST(ScriptedRun, OutputFormsAndStrayArgumentsAreUsageErrors) {
+  QTemporaryDir dir;
+  struct Row {
+    const char* Name;
+    QStringList Args;
+    QString Names;  // what the first line must name
+  } rows[] = {
+      {"standard output", {u"--output"_s, u"-"_s}, u"FILE.pdf"_s},
+      {"a name for another format", {u"--output"_s, u"x.csv"_s}, u"x.csv"_s},
+      {"no extension", {u"--output"_s, u"schedule"_s}, u".xlsx"_s},
+      {"an unknown short option", {u"--output"_s, u"o.xlsx"_s, u"-x"_s}, u"-x"_s},
+      {"a stray word", {u"--output"_s, u"o.xlsx"_s, u"stray"_s}, u"stray"_s},
+      {"a stray word among the host switches",
+       QStringList{u"--output"_s, u"o.xlsx"_s, u"/RepSqlServer"_s, u"sqlite"_s, u"extra"_s}, u"extra"_s},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    const TRun run = Ppr(QStringList{u"--demo"_s, u"--batch"_s} + Everything() + row.Args, dir.path());
+    EXPECT_EQ(run.ExitCode, 2) << run.Stderr.toStdString();
+    EXPECT_TRUE(run.Stderr.section(u'\n', 0, 0).contains(row.Names)) << run.Stderr.toStdString();
+    EXPECT_TRUE(run.Stderr.contains(u"Использование (usage):"_s));
+    EXPECT_TRUE(run.Stdout.isEmpty());
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty());
+  }
+}
+
+TEST(ScriptedRun, DoubleDashEndsOurOptions) {
+  QTemporaryDir dir;
+  const QString out = dir.filePath(u"host.xlsx"_s);
+  const TRun run = Ppr(QStringList{u"--batch"_s, u"--output"_s, out} + Everything() + QStringList{u"--"_s} + Host());
+  EXPECT_EQ(run.ExitCode, 0) << run.Stderr.toStdString();
+  EXPECT_EQ(run.Stdout, out + u'\n');
+  // After --, "--help" is a host word: the listing runs, no help is shown.
+  const TRun list = Ppr({u"--demo"_s, u"--list"_s, u"states"_s, u"--"_s, u"--help"_s});
+  EXPECT_EQ(list.ExitCode, 0) << list.Stderr.toStdString();
+  EXPECT_FALSE(list.Stdout.contains(u"--batch"_s));
+  EXPECT_GT(list.Stdout.count(u'\n'), 1);
 }
 
 TEST(ScriptedRun, ListingsFollowTheDemoDatabasesTrees) {

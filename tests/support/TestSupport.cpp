@@ -59,4 +59,19 @@ TLocaleScope::TLocaleScope(const char* Name) : FPrevious(std::setlocale(LC_ALL, 
 
 TLocaleScope::~TLocaleScope() { std::setlocale(LC_ALL, FPrevious.c_str()); }
 
+ProcessResult MakeMarkedForm(const QString& Source, const QString& Target, const QString& From, const QString& To) {
+  return RunPython(QStringLiteral(R"PY(
+import sys, zipfile
+source, target, old, new = sys.argv[1:5]
+with zipfile.ZipFile(source) as zin, zipfile.ZipFile(target, "w", zipfile.ZIP_DEFLATED) as zout:
+    for item in zin.infolist():
+        data = zin.read(item.filename)
+        if item.filename == "xl/worksheets/sheet1.xml":
+            assert old.encode() in data, old
+            data = data.replace(old.encode(), new.encode())
+        zout.writestr(item, data)
+)PY"),
+                   {Source, Target, From, To});
+}
+
 }  // namespace TestSupport

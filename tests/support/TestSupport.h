@@ -43,6 +43,10 @@ private:
   bool FOk = false;
 };
 
+// Writes Target, a copy of the form Source with the text From in its sheet replaced by To (a plant's own
+// form, told apart by To); the result of the python3 run that made it.
+ProcessResult MakeMarkedForm(const QString& Source, const QString& Target, const QString& From, const QString& To);
+
 }  // namespace TestSupport
 
 #include <QVariant>
