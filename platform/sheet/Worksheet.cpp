@@ -317,11 +317,13 @@ void TWorksheet::ParseSheetData(const pugi::xml_node& SheetData) {
           cell.Index = index;
         }
       } else if (type == "inlineStr" || type == "str") {
-        const std::string text =
-            DecodeCellText(type == "str" ? std::string(v.text().get()) : InlineText(c.child("is")));
+        const pugi::xml_node is = c.child("is");
+        const std::string text = DecodeCellText(type == "str" ? std::string(v.text().get()) : InlineText(is));
         if (!text.empty()) {
           cell.Type = TCellType::String;
-          cell.Index = FStrings->Add(text);
+          // Rich text keeps its runs (their fonts, sizes, colours) as a shared entry of its own.
+          const bool rich = type == "inlineStr" && !is.child("t") && is.child("r");
+          cell.Index = rich ? FStrings->AddRich(InnerXml(is), text) : FStrings->Add(text);
         }
       } else if (type == "b") {
         if (v) {
