@@ -1,6 +1,6 @@
 """Synthetic report databases of N instruments, the same on every machine and in every year.
 
-    python3 make_report_db.py OUT.db N [varied|flat]
+    python3 make_report_db.py OUT.db N [varied|flat] [--per-subdivision K]
 
 varied (the default; the pinned schedules in tests/app): the rows come from a fixed linear congruential sequence (not Python's random, whose methods may change
 between versions): two repair kinds or none per instrument, verification dates and intervals spread over
@@ -8,15 +8,27 @@ five years, now and then a NULL, a long name that wraps, a subdivision shared by
 and listed out of order, so that the sort, the month rule, the row heights and the headers all have work.
 flat (the whole-process benchmark, bench/end_to_end): two repair kinds for every instrument (2N result rows),
 one subdivision per 50 instruments with the subdivisions scrambled so that the sort has work.
+--per-subdivision K (varied only): K instruments per subdivision instead of forty, so that a long
+schedule also has many headers (K = 1: one subdivision per instrument).
 The procedures ignore the selection, as a report database may: every instrument is in every schedule.
 """
 import sqlite3
 import sys
 
-out, count = sys.argv[1], int(sys.argv[2])
-shape = sys.argv[3] if len(sys.argv) > 3 else "varied"
+args = sys.argv[1:]
+per_subdivision = 40
+if "--per-subdivision" in args:
+    at = args.index("--per-subdivision")
+    per_subdivision = int(args[at + 1])
+    del args[at:at + 2]
+    if per_subdivision < 1:
+        sys.exit("--per-subdivision takes a count of 1 or more")
+out, count = args[0], int(args[1])
+shape = args[2] if len(args) > 2 else "varied"
 if shape not in ("varied", "flat"):
     sys.exit("the shape is varied or flat")
+if shape == "flat" and per_subdivision != 40:
+    sys.exit("--per-subdivision applies to the varied shape")
 
 
 class Sequence:
@@ -30,7 +42,7 @@ class Sequence:
 
 def varied_rows():
     seq = Sequence(20240917)
-    subdivisions = max(count // 40, 1)
+    subdivisions = max(count // per_subdivision, 1)
     kinds = [(6, "ТО"), (12, "ТР"), (24, "КР")]
     names = ["Манометр", "Термометр сопротивления", "Весы платформенные", "Вольтметр", "Штангенциркуль",
              "Преобразователь давления измерительный с унифицированным токовым выходным сигналом и индикацией",
@@ -38,7 +50,7 @@ def varied_rows():
     rows = []
     for i in range(count):
         vm, vy = 1 + seq.below(12), 2019 + seq.below(5)
-        sid = (i // 40 * 7919) % subdivisions
+        sid = (i // per_subdivision * 7919) % subdivisions
         sub = None if sid == 3 else "Подразделение %04d" % sid
         interval = [6, 12, 12, 24, 36, 60][seq.below(6)]
         vrf_type = ["П", "К", "А"][seq.below(3)]

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <new>
 #include <optional>
 #include <stdexcept>
@@ -20,8 +21,8 @@ std::shared_ptr<TWorkbook> ExcelBook;
 std::shared_ptr<TWorksheet> ExcelSheet;
 int32_t CurRow = 0;
 int32_t CurCol = 0;
-uint16_t BodyTop = 0;
-uint16_t BodyLeft = 0;
+int32_t BodyTop = 0;
+int32_t BodyLeft = 0;
 int32_t BufferSize = 0;
 QList<QVariant> RowBuffer;
 
@@ -127,8 +128,8 @@ void StartBody(const QString& Anchor) {
   if (!above) return;
   CurRow = above->Row();
   CurCol = above->Column();
-  BodyTop = static_cast<uint16_t>(CurRow);
-  BodyLeft = static_cast<uint16_t>(CurCol);
+  BodyTop = CurRow;
+  BodyLeft = CurCol;
   ClearText(Anchor);
 }
 
@@ -165,8 +166,8 @@ void InsertRowBelow() {
 void NextRow() { CurRow = CurRow + 1; }
 
 void DrawBodyBorders() {
-  const auto Bottom = static_cast<uint16_t>(CurRow - 1);
-  const auto Right = static_cast<uint16_t>(CurCol + BufferSize - 1);
+  const int32_t Bottom = CurRow - 1;
+  const int32_t Right = CurCol + BufferSize - 1;
   auto R = [&] { return Range(CellsItem(BodyTop + 1, BodyLeft), CellsItem(Bottom, Right)); };
   R().SetBorderLineStyle(TBorderIndex::InsideVertical, TLineStyle::Continuous);
   if (BodyTop + 1 != Bottom) R().SetBorderLineStyle(TBorderIndex::InsideHorizontal, TLineStyle::Continuous);
@@ -179,13 +180,15 @@ void DrawBodyBorders() {
 }
 
 void MergeMarkedRows(int32_t FirstCol, int32_t LastCol) {
-  const auto Bottom = static_cast<uint16_t>(CurRow);
-  const auto Right = static_cast<uint16_t>(CurCol);
+  // The row after the body, where the sheet has one: a body that ends on the sheet's last row is
+  // still merged, not refused.
+  const int32_t Bottom = std::min(CurRow, MaxSheetRow);
+  const int32_t Right = CurCol;
   Range(CellsItem(BodyTop, BodyLeft), CellsItem(Bottom, Right)).SetShrinkToFit(true);
   const int32_t N = Bottom - BodyTop + 1;
   if (N < 1) return;
   for (int32_t i = 0; i < N; ++i) {
-    PutText(CurRow, CurCol, QString());
+    if (CurRow <= MaxSheetRow) PutText(CurRow, CurCol, QString());
     const std::optional<TRange> above = SearchAbove(MergeMarker);
     if (!above) return;
     CurRow = above->Row() + 1;

@@ -44,8 +44,11 @@ extern std::shared_ptr<TWorkbook> ExcelBook;
 extern std::shared_ptr<TWorksheet> ExcelSheet;
 extern int32_t CurRow;
 extern int32_t CurCol;
-extern uint16_t BodyTop;   // the row above the body anchor; kept from one run to the next
-extern uint16_t BodyLeft;  // the anchor's column
+// Rows and columns are sheet coordinates in 32 bits: a body reaches down to the sheet's last row
+// (1,048,576); a schedule longer than the sheet fails when it writes or inserts past that row, before
+// anything is saved.
+extern int32_t BodyTop;   // the row above the body anchor; kept from one run to the next
+extern int32_t BodyLeft;  // the anchor's column
 extern int32_t BufferSize;
 extern QList<QVariant> RowBuffer;
 
@@ -60,7 +63,7 @@ bool OpenTemplate(const QString& TemplateName);
 bool ReplaceText(const QString& What, const QString& NewText);
 // Empties every cell holding What; the position ends on the last one. Always false.
 bool ClearText(const QString& What);
-// Alerts off; BodyTop = the anchor's row - 1, BodyLeft = its column (16-bit), the anchor emptied and the
+// Alerts off; BodyTop = the anchor's row - 1, BodyLeft = its column, the anchor emptied and the
 // position on it. A missing anchor changes nothing but the alerts.
 void StartBody(const QString& Anchor);
 // A buffer of Size empty positions. Always true.
@@ -74,11 +77,11 @@ void InsertRowBelow();
 void NextRow();
 // Borders (edges and inside lines; inside horizontals only for more than one row), wrapping on and
 // shrink-to-fit off over the body: rows BodyTop + 1 to CurRow - 1, columns BodyLeft to
-// CurCol + BufferSize - 1, the bottom and right computed in 16-bit arithmetic.
+// CurCol + BufferSize - 1.
 void DrawBodyBorders();
-// Shrink-to-fit on the anchor column from BodyTop to CurRow, then, at most N = CurRow - BodyTop + 1 times
-// (16-bit), finds "#merge#", empties it and columns FirstCol + 1 to LastCol of its row, and merges columns
-// FirstCol to marker column + LastCol, bold and centred.
+// Shrink-to-fit on the anchor column from BodyTop to CurRow (the sheet's last row at most), then, at most
+// N = that bottom row - BodyTop + 1 times, finds "#merge#", empties it and columns FirstCol + 1 to LastCol
+// of its row, and merges columns FirstCol to marker column + LastCol, bold and centred.
 void MergeMarkedRows(int32_t FirstCol, int32_t LastCol);
 // Hands the workbook to the user: saved once as a new file, and opened by the desktop in the window.
 void ShowWorkbook();

@@ -256,9 +256,6 @@ int main(int argc, char** argv) {
     };
     std::printf("   files: ppr %.2f MiB, libxlsxwriter %.2f MiB%s\n", size(folder + "/ppr.xlsx"),
                 size(folder + "/lxw.xlsx"), GKeep ? (" (kept in " + folder + ")").c_str() : "");
-    // The frame's bottom row is kept in 16 bits by the automation layer.
-    if (10 + n + n / 50 > 65535)
-      std::printf("   note: the body passes row 65,535, so its frame stops where the 16-bit bottom row wraps\n");
   }
   return 0;
 }

@@ -174,11 +174,6 @@ int main(int argc, char** argv) {
     Measure("engine: rows only", rows, stem + "_rows.xlsx", [&] { WriteWithEngine(rows, stem + "_rows.xlsx", false); });
     Measure("engine: rows + insert below", rows, stem + "_ins.xlsx",
             [&] { WriteWithEngine(rows, stem + "_ins.xlsx", true); });
-    if (rows + 10 > 65535)
-      std::printf(
-          "  note: the layer computes the frame's bottom row in 16 bits, so above 65,535 rows the borders"
-          " cover rows 11 to %d only\n",
-          (rows + 10) % 65536);
     Measure("libxlsxwriter normal", rows, stem + "_lxw.xlsx",
             [&] { WriteWithXlsxWriter(rows, stem + "_lxw.xlsx", false); });
     Measure("libxlsxwriter const-memory", rows, stem + "_lxwc.xlsx",

@@ -35,6 +35,12 @@ uint32_t TSharedStrings::Add(std::string_view Text) {
   return index;
 }
 
+uint32_t TSharedStrings::AddRich(std::string Runs, std::string Text) {
+  FTexts.push_back(std::move(Text));
+  FRaw.push_back("<si>" + Runs + "</si>");
+  return static_cast<uint32_t>(FTexts.size() - 1);
+}
+
 std::string TSharedStrings::Serialize() const {
   std::string out;
   out.reserve(64 + FTexts.size() * 24);

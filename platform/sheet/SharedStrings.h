@@ -1,6 +1,7 @@
 #pragma once
 // The workbook's shared strings part: the template's entries keep their indexes and their XML (rich
 // text runs included), new texts are appended once each, so every sheet's string indexes stay valid.
+// A sheet's inline rich texts are appended as rich entries, so that their runs are written back.
 #include <QString>
 #include <cstdint>
 #include <deque>
@@ -15,6 +16,9 @@ public:
   void Load(const std::string& Xml);
   // The index of Text (UTF-8), added when new.
   uint32_t Add(std::string_view Text);
+  // A new entry for a rich text kept as its XML (Runs: the content of an <si>, its <r> runs and the
+  // rest), whose plain text is Text (UTF-8). Never shared with plain texts, nor with another rich entry.
+  uint32_t AddRich(std::string Runs, std::string Text);
   // The plain text of an entry (the runs of a rich entry joined).
   const std::string& Text(uint32_t Index) const { return FTexts[Index]; }
   size_t Count() const { return FTexts.size(); }

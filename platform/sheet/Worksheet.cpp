@@ -165,7 +165,7 @@ TWorksheet::TWorksheet(QString Name, std::shared_ptr<TStyles> Styles, std::share
   while (FXml->SheetData.first_child()) FXml->SheetData.remove_child(FXml->SheetData.first_child());
   FXml->SheetData.append_child(pugi::node_comment).set_value(SheetDataMark);
 
-  CheckColumns(root.child("cols"));
+  ReadColumns(root.child("cols"));
   if (pugi::xml_node dimension = root.child("dimension")) {
     TCellRect rect;
     if (!ParseRectName(dimension.attribute("ref").value(), rect))
@@ -206,7 +206,7 @@ void TWorksheet::Damaged(const QString& What) const {
   throw Exception(Format(QStringLiteral("на листе «%s» %s"), {FName, What}));
 }
 
-void TWorksheet::CheckColumns(const pugi::xml_node& Cols) const {
+void TWorksheet::ReadColumns(const pugi::xml_node& Cols) {
   int32_t lastMax = 0;
   for (pugi::xml_node col : Cols.children("col")) {
     const int32_t min = col.attribute("min").as_int(), max = col.attribute("max").as_int();
@@ -217,7 +217,19 @@ void TWorksheet::CheckColumns(const pugi::xml_node& Cols) const {
                      {QString::fromUtf8(col.attribute("min").value()), QString::fromUtf8(col.attribute("max").value()),
                       QString::fromUtf8(col.attribute("width").value())}));
     lastMax = max;
+    const uint32_t style = col.attribute("style").as_uint();
+    if (style >= FStyles->XfCount())
+      Damaged(Format(QStringLiteral("у столбцов min=\"%s\" max=\"%s\" нет формата %s"),
+                     {QString::number(min), QString::number(max), QString::fromUtf8(col.attribute("style").value())}));
+    if (style == 0) continue;
+    if (FXml->ColumnStyles.size() <= static_cast<size_t>(max)) FXml->ColumnStyles.resize(static_cast<size_t>(max) + 1);
+    std::fill(FXml->ColumnStyles.begin() + min, FXml->ColumnStyles.begin() + max + 1, style);
   }
+}
+
+uint32_t TWorksheet::NewCellStyle(const TRow& Row, int32_t Col) const {
+  if (const uint32_t style = FXml->RowAttrStyle[Row.Attrs]) return style;
+  return static_cast<size_t>(Col) < FXml->ColumnStyles.size() ? FXml->ColumnStyles[static_cast<size_t>(Col)] : 0;
 }
 
 void TWorksheet::ParseSheetData(const pugi::xml_node& SheetData) {
@@ -253,7 +265,10 @@ void TWorksheet::ParseSheetData(const pugi::xml_node& SheetData) {
       attrs += '"';
     }
     auto [it, added] = FXml->RowAttrIndex.emplace(attrs, static_cast<uint32_t>(FXml->RowAttrs.size()));
-    if (added) FXml->RowAttrs.push_back(attrs);
+    if (added) {
+      FXml->RowAttrs.push_back(attrs);
+      FXml->RowAttrStyle.push_back(rowNode.attribute("customFormat").as_bool() ? rowNode.attribute("s").as_uint() : 0);
+    }
     row.Attrs = it->second;
 
     int32_t lastCol = 0;
@@ -317,11 +332,13 @@ void TWorksheet::ParseSheetData(const pugi::xml_node& SheetData) {
           cell.Index = index;
         }
       } else if (type == "inlineStr" || type == "str") {
-        const std::string text =
-            DecodeCellText(type == "str" ? std::string(v.text().get()) : InlineText(c.child("is")));
+        const pugi::xml_node is = c.child("is");
+        const std::string text = DecodeCellText(type == "str" ? std::string(v.text().get()) : InlineText(is));
         if (!text.empty()) {
           cell.Type = TCellType::String;
-          cell.Index = FStrings->Add(text);
+          // Rich text keeps its runs (their fonts, sizes, colours) as a shared entry of its own.
+          const bool rich = type == "inlineStr" && !is.child("t") && is.child("r");
+          cell.Index = rich ? FStrings->AddRich(InnerXml(is), text) : FStrings->Add(text);
         }
       } else if (type == "b") {
         if (v) {

@@ -54,7 +54,9 @@ public:
   QVariant Value(int32_t Row, int32_t Col) const;
   // Stores Value: text, any number, bool, QDate/QDateTime/QTime (as a date serial under a date format);
   // an invalid QVariant or an empty text clears the value and keeps the cell's format. A text longer than
-  // MaxCellTextLength fails, naming the cell, and changes nothing.
+  // MaxCellTextLength fails, naming the cell, and changes nothing. A cell that did not exist takes the
+  // format of its row (a row with customFormat) or else of its column, as it does when a format change
+  // makes it.
   void SetValue(int32_t Row, int32_t Col, const QVariant& Value);
   // Stores Count values into Row from column Col on, in one pass over the row.
   void SetRowValues(int32_t Row, int32_t Col, const QVariant* Values, size_t Count);
@@ -120,7 +122,11 @@ private:
   void CheckRect(const TCellRect& Rect) const;
   // A damaged part: fails naming the sheet and what is wrong (the workbook adds the file).
   [[noreturn]] void Damaged(const QString& What) const;
-  void CheckColumns(const pugi::xml_node& Cols) const;
+  // Checks the <col> ranges and keeps the formats they give their columns.
+  void ReadColumns(const pugi::xml_node& Cols);
+  // The format a cell made now in Row takes: the row's own format when it has one, else its column's,
+  // as a spreadsheet application gives it.
+  uint32_t NewCellStyle(const TRow& Row, int32_t Col) const;
 
   QString FName;
   std::shared_ptr<TStyles> FStyles;

@@ -43,12 +43,14 @@ TCell& TWorksheet::CellAt(int32_t Row, int32_t Col) {
   if (row.Cells.empty() || row.Cells.back().Col < Col) {
     TCell& cell = row.Cells.emplace_back();
     cell.Col = static_cast<uint16_t>(Col);
+    cell.Style = NewCellStyle(row, Col);
     return cell;
   }
   auto it = std::lower_bound(row.Cells.begin(), row.Cells.end(), Col, ColumnLess);
   if (it != row.Cells.end() && it->Col == Col) return *it;
   it = row.Cells.insert(it, TCell());
   it->Col = static_cast<uint16_t>(Col);
+  it->Style = NewCellStyle(row, Col);
   return *it;
 }
 
@@ -189,7 +191,10 @@ void TWorksheet::SetRowValues(int32_t Row, int32_t Col, const QVariant* Values, 
   const bool complete = static_cast<size_t>(end - begin) == Count;
   if (!complete) {
     std::vector<TCell> span(Count);
-    for (size_t i = 0; i < Count; ++i) span[i].Col = static_cast<uint16_t>(first + i);
+    for (size_t i = 0; i < Count; ++i) {
+      span[i].Col = static_cast<uint16_t>(first + i);
+      span[i].Style = NewCellStyle(row, span[i].Col);
+    }
     for (auto it = begin; it != end; ++it) span[it->Col - first] = *it;
     const auto at = row.Cells.erase(begin, end);
     begin = row.Cells.insert(at, span.begin(), span.end());

@@ -8,7 +8,7 @@
 #include <algorithm>
 
 // Applies Change(row, col) -> TStyleChange (Param 0 for borders: leave the cell) to every cell of Rect,
-// making the cells that do not exist yet.
+// making the cells that do not exist yet (with the row's or the column's format).
 template <class TChange>
 void TWorksheet::Restyle(const TCellRect& Rect, TChange Change) {
   CheckRect(Rect);
@@ -25,7 +25,10 @@ void TWorksheet::Restyle(const TCellRect& Rect, TChange Change) {
                                 [](const TCell& cell, int32_t col) { return cell.Col < col; });
     if (static_cast<size_t>(end - begin) != width) {
       std::vector<TCell> span(width);
-      for (size_t i = 0; i < width; ++i) span[i].Col = static_cast<uint16_t>(Rect.C1 + static_cast<int32_t>(i));
+      for (size_t i = 0; i < width; ++i) {
+        span[i].Col = static_cast<uint16_t>(Rect.C1 + static_cast<int32_t>(i));
+        span[i].Style = NewCellStyle(row, span[i].Col);
+      }
       for (auto it = begin; it != end; ++it) span[static_cast<size_t>(it->Col - Rect.C1)] = *it;
       const auto at = row.Cells.erase(begin, end);
       begin = row.Cells.insert(at, span.begin(), span.end());

@@ -44,6 +44,10 @@ struct TWorksheet::TXmlParts {
   std::vector<TRawCell> RawCells;
   std::vector<std::string> RowAttrs{std::string()};  // index 0: no attributes
   std::unordered_map<std::string, uint32_t> RowAttrIndex{{std::string(), 0}};
+  // Per row attribute text: the format the row gives its new cells (customFormat with s), 0 for none.
+  std::vector<uint32_t> RowAttrStyle{0};
+  // Per column (index 0 unused): the format a <col> gives the new cells of that column; 0 beyond its end.
+  std::vector<uint32_t> ColumnStyles;
   std::vector<TSheetRef> Refs;
   std::vector<pugi::xml_node> FormulaNodes;  // conditional formats' and validations' formulas
 };

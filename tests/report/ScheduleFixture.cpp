@@ -54,7 +54,8 @@ def text(v):
 def fmt(c):
     b = c.border
     s = "".join(k for k, side in (("L", b.left), ("R", b.right), ("T", b.top), ("B", b.bottom)) if side is not None and side.style)
-    f = ("b" if c.font is not None and c.font.b else "") + ("c" if c.alignment.horizontal == "center" else "") + ("s" if c.alignment.shrink_to_fit else "")
+    a = c.alignment
+    f = ("b" if c.font is not None and c.font.b else "") + ("c" if a.horizontal == "center" else "") + ("s" if a.shrink_to_fit else "") + ("w" if a.wrap_text else "") + ("t" if a.vertical == "top" else "")
     return s + "|" + f
 out = {"max_row": ws.max_row, "cells": {}, "formats": {},
        "merged": sorted(str(m) for m in ws.merged_cells.ranges)}

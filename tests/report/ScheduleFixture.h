@@ -58,9 +58,10 @@ private:
 struct TSheetDump {
   QString Error;  // the reader's failure, empty when it read the file
   int MaxRow = 0;
-  QMap<int, QStringList> Cells;    // row -> columns A..U: text as is, numbers "#n", empty ""
-  QMap<int, QStringList> Formats;  // row -> columns A..U: borders "LRTB" present, "|" then b(old), c(entre), s(hrink)
-  QStringList Merged;              // "B11:U11", sorted
+  QMap<int, QStringList> Cells;  // row -> columns A..U: text as is, numbers "#n", empty ""
+  // row -> columns A..U: borders "LRTB" present, "|" then b(old), c(entre), s(hrink), w(rap), t(op)
+  QMap<int, QStringList> Formats;
+  QStringList Merged;  // "B11:U11", sorted
   QString Cell(int Row, int Col) const { return Cells.value(Row).value(Col - 1); }
   QString Format(int Row, int Col) const { return Formats.value(Row).value(Col - 1); }
   // The due months of a body row (columns H..S) as "3=П,9=Т"; "" when none.

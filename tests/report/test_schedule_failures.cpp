@@ -135,6 +135,31 @@ TEST(ScheduleFailures, TemplateWithoutTheBodyAnchor) {
   EXPECT_EQ(left, QStringList());
 }
 
+// A schedule longer than the sheet stops on the row past the sheet's last, with the engine's message
+// naming it, and nothing is saved: here the anchor lies six rows above the end and the body needs nine.
+TEST(ScheduleFailures, ScheduleLongerThanTheSheet) {
+  QTemporaryDir dir;
+  ScheduleFixture::TReport report(ScheduleFixture::MakeReportDb(dir, {{.IdN = 1, .Sid = 1, .Sub = "Цех 1"},
+                                                                      {.IdN = 2, .Sid = 1, .Sub = "Цех 1"},
+                                                                      {.IdN = 3, .Sid = 2, .Sub = "Цех 2"},
+                                                                      {.IdN = 4, .Sid = 2, .Sub = "Цех 2"},
+                                                                      {.IdN = 5, .Sid = 3, .Sub = "Цех 3"},
+                                                                      {.IdN = 6, .Sid = 3, .Sub = "Цех 3"}}));
+  constexpr int anchor = MaxSheetRow - 5;
+  SheetFixture::TBook book;
+  book.Rows = SheetFixture::Row(anchor, {SheetFixture::Text("A" + std::to_string(anchor), "#body#")});
+  const QString path = dir.filePath(u"deep.xltx"_s);
+  book.Write(path);
+  const ScheduleFixture::TRun run =
+      DrawWith([path] { return std::make_shared<ScheduleFixture::TFixedTemplateApplication>(path); }, report, dir);
+  EXPECT_TRUE(run.Error.contains(u"строка "_s + QString::number(MaxSheetRow + 1))) << run.Error.toStdString();
+  EXPECT_FALSE(run.Saved);
+  QStringList left = LeftBehind(dir);
+  left.removeAll(u"deep.xltx"_s);
+  EXPECT_EQ(left, QStringList());
+  EXPECT_EQ(ExcelCore::ExcelApp, nullptr);
+}
+
 // Memory running out anywhere in the run reaches the user as a sentence, not as the allocator's word.
 TEST(ScheduleFailures, MemoryRunningOut) {
   struct TStarvedApplication : TSheetApplication {

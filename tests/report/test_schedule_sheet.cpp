@@ -132,6 +132,42 @@ TEST(ScheduleSheet, HeadersNumberingDropsAndTemplateRows) {
   EXPECT_FALSE(Flags(sheet.Format(12, 2)).contains(u's'));
 }
 
+// The shipped template formats five rows below the anchor; a schedule with more subdivisions writes its
+// later header rows, and the instruments under them, onto rows the template never formatted. They must
+// look like the first ones all the same: framed, wrapped and aligned to the top like the template's body.
+TEST(ScheduleSheet, EveryBodyRowHasTheBodysFormatHoweverManySubdivisions) {
+  if (!TestSupport::HaveOpenpyxl()) GTEST_SKIP() << "python3-openpyxl is not installed";
+  QTemporaryDir dir;
+  constexpr int Subdivisions = 8, PerSubdivision = 2;
+  std::vector<TBoxRow> rows;
+  std::vector<QByteArray> captions;
+  for (int s = 1; s <= Subdivisions; ++s) captions.push_back(QStringLiteral("Цех %1").arg(s).toUtf8());
+  for (int s = 1; s <= Subdivisions; ++s)
+    for (int i = 0; i < PerSubdivision; ++i)
+      rows.push_back({.IdN = s * 10 + i, .Sid = s, .Sub = captions[static_cast<size_t>(s - 1)].constData()});
+  ScheduleFixture::TReport report(ScheduleFixture::MakeReportDb(dir, rows));
+  const ScheduleFixture::TRun run = ScheduleFixture::Draw(report.sp1, u"2013"_s, dir);
+  ASSERT_EQ(run.Error, QString());
+  ASSERT_TRUE(run.Saved);
+  const ScheduleFixture::TSheetDump sheet = ScheduleFixture::ReadWorkbook(run.Output);
+  ASSERT_EQ(sheet.Error, QString());
+  const int last = 11 + Subdivisions * (1 + PerSubdivision) - 1;
+  EXPECT_EQ(sheet.Cell(last, 1), QStringLiteral("#%1").arg(Subdivisions * PerSubdivision));
+  EXPECT_EQ(sheet.MergedFrom(11).size(), Subdivisions);
+  QStringList odd;
+  for (int row = 11; row <= last; ++row)
+    // (openpyxl does not read the formats of a merged range's other cells: C to T of a header row.)
+    for (int col = 1; col <= (sheet.Cell(row, 1).isEmpty() ? 2 : 20); ++col) {
+      const QString format = sheet.Format(row, col);
+      if (Borders(format) != u"LRTB"_s || !Flags(format).contains(u'w') || !Flags(format).contains(u't'))
+        odd << QStringLiteral("%1,%2: %3").arg(row).arg(col).arg(format);
+    }
+  EXPECT_EQ(odd, QStringList()) << "body cells not formatted like the template's body";
+  // The row after the body, shrunk in column A, keeps the body's alignment too.
+  EXPECT_TRUE(Flags(sheet.Format(last + 1, 1)).contains(u's'));
+  EXPECT_TRUE(Flags(sheet.Format(last + 1, 1)).contains(u't'));
+}
+
 TEST(ScheduleSheet, EveryInstrumentDroppedWithoutSubdivisionsStillShowsTheSheet) {
   if (!TestSupport::HaveOpenpyxl()) GTEST_SKIP() << "python3-openpyxl is not installed";
   QTemporaryDir dir;

@@ -122,6 +122,9 @@ TEST(HostileTemplates, DamagedPartsAreRefusedNamingFileAndFault) {
        u"ячейка B2"_s},
       {"a format that does not exist", with([](TBook& b) { b.Rows = Row(2, {Text("A2", "x", 7)}); }),
        u"нет формата 7"_s},
+      {"a column format that does not exist",
+       with([](TBook& b) { b.Head = "<cols><col min=\"2\" max=\"3\" width=\"9\" style=\"9\"/></cols>"; }),
+       u"нет формата 9"_s},
       {"a shared string that does not exist", with([](TBook& b) {
          b.SharedStrings = "<si><t>one</t></si>";
          b.Rows = Row(2, {Shared("A2", 3)});

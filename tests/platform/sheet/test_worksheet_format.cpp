@@ -134,3 +134,61 @@ TEST(WorksheetFormat, OverlappingMergeFailsAndAContainedOneIsReplaced) {
   ASSERT_EQ(sheet->MergedRanges().size(), 1u);
   EXPECT_EQ(sheet->MergedRanges()[0], (TCellRect{2, 1, 3, 4}));
 }
+
+// A cell that did not exist takes its row's format (a row with customFormat) or else its column's, whether
+// a value or a format change makes it, as a spreadsheet application gives it; a cell that exists keeps its own.
+TEST(WorksheetFormat, NewCellsTakeTheirRowsOrColumnsFormat) {
+  if (!TestSupport::HaveOpenpyxl()) GTEST_SKIP() << "openpyxl is not installed";
+  QTemporaryDir dir;
+  TBook book;  // format 1: the bold font and a medium left border
+  book.Head = "<cols><col min=\"2\" max=\"3\" width=\"9\" customWidth=\"1\" style=\"1\"/></cols>";
+  book.Rows = Row(4, {Text("B4", "own")}) + Row(6, {}, " s=\"1\" customFormat=\"1\"") + Row(7, {}, " s=\"1\"");
+  const QString in = dir.filePath(u"formats.xltx"_s), out = dir.filePath(u"formats.xlsx"_s);
+  book.Write(in);
+  auto workbook = TWorkbook::Load(in);
+  TWorksheet& sheet = *workbook->ActiveSheet();
+  sheet.SetValue(2, 2, u"x"_s);
+  sheet.SetValue(2, 4, u"x"_s);
+  const QVariant values[] = {1, 2, 3, 4};
+  sheet.SetRowValues(3, 1, values, 4);
+  sheet.SetValue(4, 2, u"y"_s);
+  sheet.SetWrapText({5, 3, 5, 3}, true);
+  sheet.SetValue(6, 5, u"x"_s);
+  sheet.SetValue(7, 5, u"x"_s);
+  sheet.SetValue(8, 2, QString());  // clearing a cell that does not exist makes none
+  struct TCase {
+    const char* Cell;
+    int Row, Col;
+    bool Bold;
+  };
+  const TCase cases[] = {
+      {"B2: a value in a formatted column", 2, 2, true},
+      {"D2: a value beside it", 2, 4, false},
+      {"A3: a row written in one pass", 3, 1, false},
+      {"B3", 3, 2, true},
+      {"C3", 3, 3, true},
+      {"D3", 3, 4, false},
+      {"B4: a cell of the template keeps its own format", 4, 2, false},
+      {"C5: a cell made by a format change", 5, 3, true},
+      {"E6: a row with its own format", 6, 5, true},
+      {"E7: a row's s without customFormat gives nothing", 7, 5, false},
+  };
+  for (const TCase& c : cases)
+    EXPECT_EQ(sheet.CellStyle(c.Row, c.Col) != 0, c.Bold) << c.Cell << ": format " << sheet.CellStyle(c.Row, c.Col);
+  EXPECT_EQ(sheet.CellStyle(8, 2), 0u);
+  workbook->SaveAs(out);
+  QString cells;
+  for (const TCase& c : cases) cells += QString::fromLatin1(c.Cell).left(2) + u',';
+  cells.chop(1);
+  const QJsonObject got =
+      ReadWithOpenpyxl(out,
+                       u"ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+                       "print(json.dumps({a: [bool(ws[a].font.b), bool(ws[a].alignment.wrap_text)]"
+                       " for a in sys.argv[2].split(',')}))\n"_s.replace(u"sys.argv[2]"_s, u"'"_s + cells + u"'"_s))
+          .toObject();
+  for (const TCase& c : cases) {
+    const QString cell = QString::fromLatin1(c.Cell).left(2);
+    EXPECT_EQ(got[cell].toArray()[0].toBool(), c.Bold) << c.Cell;
+  }
+  EXPECT_TRUE(got[u"C5"_s].toArray()[1].toBool()) << "the format change itself applies on top";
+}

@@ -119,3 +119,65 @@ TEST(WorksheetValues, SharedStringsOfTheTemplateKeepTheirIndexesAndRichText) {
   EXPECT_TRUE(strings.contains("<r><rPr><b/></rPr><t>Жирный</t></r>"));
   EXPECT_TRUE(strings.contains("<si><t>Жирный и обычный</t></si>"));
 }
+
+// A template cell's rich text (runs with their own weight, size and colour) comes back with its runs when
+// the cell is left alone, whether the template kept it in the shared strings or inline in the cell, and
+// also when rows inserted above it move it down. Its plain text is what a search sees.
+TEST(WorksheetValues, RichTextOfTheTemplateComesBackWithItsRuns) {
+  const std::string runs =
+      "<r><rPr><b/><sz val=\"14\"/><color rgb=\"FFFF0000\"/><rFont val=\"Arial\"/></rPr><t>Срок</t></r>"
+      "<r><rPr><i/><sz val=\"9\"/></rPr><t xml:space=\"preserve\"> поверки #note#</t></r>";
+  struct TCase {
+    const char* Name;
+    std::string Strings;  // the shared strings part's entries
+    std::string Cell;     // the cell A2
+  };
+  const TCase cases[] = {
+      {"a shared string with runs", "<si>" + runs + "</si>", Shared("A2", 0)},
+      {"an inline string with runs", "", "<c r=\"A2\" t=\"inlineStr\"><is>" + runs + "</is></c>"},
+      {"an inline string with runs beside shared strings", "<si><t>Срок поверки #note#</t></si>",
+       "<c r=\"A2\" t=\"inlineStr\"><is>" + runs + "</is></c>"},
+  };
+  // The runs of the cell that holds the text, as [text, bold, italic, size, colour], read from the XML.
+  const QString script = QStringLiteral(
+      "import sys, json, zipfile, xml.etree.ElementTree as ET\n"
+      "ns = '{http://schemas.openxmlformats.org/spreadsheetml/2006/main}'\n"
+      "z = zipfile.ZipFile(sys.argv[1])\n"
+      "sst = [si for si in ET.fromstring(z.read('xl/sharedStrings.xml')).findall(ns + 'si')] "
+      "if 'xl/sharedStrings.xml' in z.namelist() else []\n"
+      "out = {}\n"
+      "for c in ET.fromstring(z.read('xl/worksheets/sheet1.xml')).iter(ns + 'c'):\n"
+      "    node = sst[int(c.find(ns + 'v').text)] if c.get('t') == 's' else c.find(ns + 'is')\n"
+      "    if node is None: continue\n"
+      "    runs = []\n"
+      "    for r in node.findall(ns + 'r'):\n"
+      "        p = r.find(ns + 'rPr'); g = lambda k: p.find(ns + k) if p is not None else None\n"
+      "        runs.append([r.find(ns + 't').text, g('b') is not None, g('i') is not None,\n"
+      "                     g('sz').get('val') if g('sz') is not None else None,\n"
+      "                     g('color').get('rgb') if g('color') is not None else None])\n"
+      "    out[c.get('r')] = runs if runs else node.find(ns + 't').text\n"
+      "print(json.dumps(out))\n");
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    QTemporaryDir dir;
+    TBook book;
+    book.SharedStrings = c.Strings;
+    book.Rows = "<row r=\"2\">" + c.Cell + "</row>" + Row(3, {Text("A3", "#body#")});
+    const QString in = dir.filePath(u"rich.xltx"_s), out = dir.filePath(u"rich.xlsx"_s);
+    book.Write(in);
+    auto workbook = TWorkbook::Load(in);
+    auto sheet = workbook->ActiveSheet();
+    const auto note = sheet->Find(u"#NOTE#"_s);
+    ASSERT_TRUE(note);
+    EXPECT_EQ(note->Row, 2);
+    EXPECT_EQ(sheet->Value(2, 1), QVariant(u"Срок поверки #note#"_s));
+    sheet->InsertRow(1);                              // the rich cell moves to A3, the anchor to A4
+    sheet->SetValue(4, 1, u"Срок поверки #note#"_s);  // the same text written plain
+    sheet->SetValue(5, 1, u"new"_s);
+    workbook->SaveAs(out);
+    const QJsonArray expectedRuns{QJsonArray{u"Срок"_s, true, false, u"14"_s, u"FFFF0000"_s},
+                                  QJsonArray{u" поверки #note#"_s, false, true, u"9"_s, QJsonValue()}};
+    EXPECT_EQ(Json(ReadWithOpenpyxl(out, script)),
+              Json(QJsonObject{{u"A3"_s, expectedRuns}, {u"A4"_s, u"Срок поверки #note#"_s}, {u"A5"_s, u"new"_s}}));
+  }
+}
