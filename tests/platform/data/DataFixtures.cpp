@@ -2,8 +2,13 @@
 
 #include "platform/data/cursor/DataSet.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <sqlite3.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -51,6 +56,91 @@ QString Ids(TDataSet& DataSet, const QString& KeyField) {
   QStringList ids;
   for (DataSet.First(); !DataSet.Eof(); DataSet.Next()) ids << DataSet.FieldByName(KeyField).AsString();
   return ids.join(u',');
+}
+
+TScopedVariable::TScopedVariable(const char* Name, const char* Value)
+    : FName(Name), FSaved(qgetenv(Name)), FWasSet(qEnvironmentVariableIsSet(Name)) {
+  if (Value)
+    qputenv(Name, Value);
+  else
+    qunsetenv(Name);
+}
+
+TScopedVariable::~TScopedVariable() {
+  if (FWasSet)
+    qputenv(FName, FSaved);
+  else
+    qunsetenv(FName);
+}
+
+TSilentServer::TSilentServer(std::chrono::milliseconds Guard) {
+  FListener = ::socket(AF_INET, SOCK_STREAM, 0);
+  EXPECT_GE(FListener, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = 0;
+  EXPECT_EQ(::bind(FListener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  EXPECT_EQ(::listen(FListener, 8), 0);
+  socklen_t length = sizeof address;
+  ::getsockname(FListener, reinterpret_cast<sockaddr*>(&address), &length);
+  FPort = ntohs(address.sin_port);
+  FThread = std::thread([this, deadline = std::chrono::steady_clock::now() + Guard] { Serve(deadline); });
+}
+
+TSilentServer::~TSilentServer() {
+  FStop = true;
+  FThread.join();
+  ::close(FListener);
+}
+
+bool TSilentServer::HungUpFirst() const {
+  while (!FHungUp && !FFinished) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  return FHungUp && !FGuardFired;
+}
+
+void TSilentServer::Serve(std::chrono::steady_clock::time_point Deadline) {
+  std::vector<int> clients;
+  while (!FStop && std::chrono::steady_clock::now() < Deadline) {
+    std::vector<pollfd> fds{{FListener, POLLIN, 0}};
+    for (int client : clients) fds.push_back({client, POLLIN, 0});
+    if (::poll(fds.data(), fds.size(), 20) <= 0) continue;
+    if (fds[0].revents & POLLIN) {
+      const int client = ::accept(FListener, nullptr, nullptr);
+      if (client >= 0) {
+        clients.push_back(client);
+        ++FAccepted;
+      }
+    }
+    // What the client sends is read and never answered; an end of stream means it gave up.
+    for (std::size_t i = 1; i < fds.size(); ++i) {
+      if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+      char buffer[4096];
+      if (::read(fds[i].fd, buffer, sizeof buffer) > 0) continue;
+      FHungUp = true;
+      ::close(fds[i].fd);
+      std::erase(clients, fds[i].fd);
+    }
+  }
+  FGuardFired = !FStop && !clients.empty();
+  for (int client : clients) ::close(client);
+  FFinished = true;
+}
+
+TSqliteLock::TSqliteLock(const QString& Path, std::chrono::milliseconds Hold) {
+  EXPECT_EQ(sqlite3_open(Path.toUtf8().constData(), &FDb), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(FDb, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(FDb);
+  FThread = std::thread([this, until = std::chrono::steady_clock::now() + Hold] {
+    while (!FStop && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    sqlite3_exec(FDb, "COMMIT", nullptr, nullptr, nullptr);
+  });
+}
+
+TSqliteLock::~TSqliteLock() {
+  FStop = true;
+  FThread.join();
+  sqlite3_close(FDb);
 }
 
 }  // namespace DataFixtures
