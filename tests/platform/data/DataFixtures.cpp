@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <map>
 
 using namespace Qt::StringLiterals;
 
@@ -73,7 +74,8 @@ TScopedVariable::~TScopedVariable() {
     qunsetenv(FName);
 }
 
-TSilentServer::TSilentServer(std::chrono::milliseconds Guard) {
+TSilentServer::TSilentServer(std::chrono::milliseconds Guard, const QString& SilentOn)
+    : FSilentOn(reinterpret_cast<const char*>(SilentOn.utf16()), SilentOn.size() * 2) {
   FListener = ::socket(AF_INET, SOCK_STREAM, 0);
   EXPECT_GE(FListener, 0);
   sockaddr_in address{};
@@ -99,8 +101,72 @@ bool TSilentServer::HungUpFirst() const {
   return FHungUp && !FGuardFired;
 }
 
+namespace {
+
+// One TDS packet: type, status "end of message", length with the 8-byte header, no SPID, packet 1.
+QByteArray TdsPacket(char Type, const QByteArray& Payload) {
+  const int length = static_cast<int>(Payload.size()) + 8;
+  QByteArray packet;
+  packet.append(Type).append('\x01').append(static_cast<char>(length >> 8)).append(static_cast<char>(length & 0xff));
+  packet.append(QByteArray("\x00\x00\x01\x00", 4));
+  return packet + Payload;
+}
+
+// The pre-login answer: VERSION (6 bytes) and ENCRYPTION "not supported", so the login goes in clear.
+QByteArray PreloginAnswer() {
+  return QByteArray(
+      "\x00\x00\x0b\x00\x06"
+      "\x01\x00\x11\x00\x01"
+      "\xff"
+      "\x0f\x00\x07\xd0\x00\x00"
+      "\x02",
+      18);
+}
+
+// DONE: final, no count (status, command, 8-byte row count).
+QByteArray DoneToken() { return QByteArray("\xfd\x00\x00\x00\x00", 5) + QByteArray(8, '\0'); }
+
+// LOGINACK: SQL interface, TDS 7.4, program name "x", version 15.0.0.0.
+QByteArray LoginAck() {
+  const QByteArray body("\x01\x74\x00\x00\x04\x01x\x00\x0f\x00\x00\x00", 12);
+  return QByteArray("\xad", 1) + static_cast<char>(body.size()) + '\0' + body;
+}
+
+}  // namespace
+
+void TSilentServer::Answer(int Client, QByteArray& Received) const {
+  // A message is its packets up to the one marked "end of message".
+  qsizetype end = 0;
+  QByteArray message;
+  while (Received.size() - end >= 8) {
+    const int length =
+        (static_cast<unsigned char>(Received[end + 2]) << 8) | static_cast<unsigned char>(Received[end + 3]);
+    if (length < 8 || Received.size() - end < length) return;
+    message += Received.mid(end + 8, length - 8);
+    const bool last = Received[end + 1] & 1;
+    const char type = Received[end];
+    end += length;
+    if (!last) continue;
+    QByteArray answer;
+    if (type == 0x12)  // pre-login
+      answer = PreloginAnswer();
+    else if (type == 0x10)  // login
+      answer = LoginAck() + DoneToken();
+    else if ((type == 0x01 || type == 0x03) && !message.contains(FSilentOn))  // SQL batch, procedure call
+      answer = DoneToken();
+    if (!answer.isEmpty()) {
+      const QByteArray packet = TdsPacket(4, answer);
+      EXPECT_EQ(::write(Client, packet.constData(), packet.size()), packet.size());
+    }
+    Received.remove(0, end);
+    end = 0;
+    message.clear();
+  }
+}
+
 void TSilentServer::Serve(std::chrono::steady_clock::time_point Deadline) {
   std::vector<int> clients;
+  std::map<int, QByteArray> received;
   while (!FStop && std::chrono::steady_clock::now() < Deadline) {
     std::vector<pollfd> fds{{FListener, POLLIN, 0}};
     for (int client : clients) fds.push_back({client, POLLIN, 0});
@@ -112,12 +178,18 @@ void TSilentServer::Serve(std::chrono::steady_clock::time_point Deadline) {
         ++FAccepted;
       }
     }
-    // What the client sends is read and never answered; an end of stream means it gave up.
+    // What the client sends is read, and answered only as said above; an end of stream means it gave up.
     for (std::size_t i = 1; i < fds.size(); ++i) {
       if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
       char buffer[4096];
-      if (::read(fds[i].fd, buffer, sizeof buffer) > 0) continue;
+      if (const auto got = ::read(fds[i].fd, buffer, sizeof buffer); got > 0) {
+        if (FSilentOn.isEmpty()) continue;
+        received[fds[i].fd].append(buffer, got);
+        Answer(fds[i].fd, received[fds[i].fd]);
+        continue;
+      }
       FHungUp = true;
+      received.erase(fds[i].fd);
       ::close(fds[i].fd);
       std::erase(clients, fds[i].fd);
     }

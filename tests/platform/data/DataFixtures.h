@@ -64,9 +64,13 @@ private:
 // A TCP listener on 127.0.0.1 that accepts every connection and never sends a byte, as a server
 // that hangs. So that a client without a time-out cannot hang the test, the listener drops every
 // connection it holds once Guard has passed.
+//
+// Given SilentOn, it first plays SQL Server's part of a TDS 7.4 login (pre-login without encryption,
+// the login acknowledged) and answers every request with an empty result, except a request whose
+// text holds SilentOn, which it reads and never answers, as a server that stops answering mid-work.
 class TSilentServer {
 public:
-  explicit TSilentServer(std::chrono::milliseconds Guard);
+  explicit TSilentServer(std::chrono::milliseconds Guard, const QString& SilentOn = QString());
   TSilentServer(const TSilentServer&) = delete;
   TSilentServer& operator=(const TSilentServer&) = delete;
   ~TSilentServer();
@@ -78,6 +82,9 @@ public:
 
 private:
   void Serve(std::chrono::steady_clock::time_point Deadline);
+  // Answers the client's complete messages in Received (TDS packets) and drops them from it.
+  void Answer(int Client, QByteArray& Received) const;
+  QByteArray FSilentOn;  // UTF-16LE, as TDS carries text; empty: answer nothing at all
   int FListener = -1;
   int FPort = 0;
   std::atomic<int> FAccepted{0};

@@ -1,6 +1,7 @@
 // Reading the connection string, and what reaches SQL Server's ODBC driver (as text: no server here).
 #include "platform/base/Exception.h"
 #include "platform/data/ado/ADOConnection.h"
+#include "platform/data/ado/ADOStoredProc.h"
 #include "platform/data/sql/ConnectionParams.h"
 #include "platform/data/sql/DatabaseTimeouts.h"
 #include "platform/data/sql/SqlServerOdbc.h"
@@ -128,6 +129,31 @@ TEST(SqlServerOdbc, ASilentServerIsGivenUpAfterTheLoginTimeoutAndNamed) {
   EXPECT_TRUE(message.contains(u"PPR_LOGIN_TIMEOUT"_s)) << message.toStdString();
   EXPECT_TRUE(message.contains(u"[FreeTDS][SQL Server]Timeout expired"_s)) << "the driver's text stays";
   EXPECT_FALSE(connection.Connected());
+}
+
+TEST(SqlServerOdbc, AStatementTheServerNeverAnswersEndsAfterTheQueryTimeoutAndNamed) {
+  // The listener logs the client in and then never answers the report procedure. FreeTDS, its time
+  // out reached, sends a cancel and waits as long again for it before it gives up the connection.
+  DataFixtures::TSilentServer silent(std::chrono::seconds(20), u"rprt_get_PPR_box"_s);
+  const TScopedVariable driver("PPR_ODBC_DRIVER", nullptr);
+  const TScopedVariable query("PPR_QUERY_TIMEOUT", "1");
+  const QString server = u"127.0.0.1,"_s + QString::number(silent.Port());
+  TADOConnection connection;
+  connection.SetConnectionString(Build(u"p"_s, u"sa"_s, u"db"_s, server));
+  ASSERT_EQ(MessageOf([&] { connection.Open(); }), TestSupport::NoErrorMessage) << "the login is answered";
+  TADOStoredProc sp;
+  sp.SetConnection(&connection);
+  sp.SetProcedureName(u"rprt_get_PPR_box"_s);
+  sp.Parameters().CreateParameter(u"@MiTypesArray"_s, ftBlob, pdInput, 2147483647);
+  sp.Parameters().CreateParameter(u"@year"_s, ftString, pdInput, 4);
+  sp.Parameters().ParamByName(u"@MiTypesArray"_s).LoadFromStream(QByteArray("\x00\x00\x00\x05", 4), ftBlob);
+  sp.Parameters().ParamByName(u"@year"_s).SetValue(u"2024"_s);
+  const QString message = MessageOf([&] { sp.Open(); });
+  EXPECT_TRUE(silent.HungUpFirst()) << "the driver gave up before the listener's guard dropped it";
+  EXPECT_TRUE(message.startsWith(u"Сервер «"_s + server + u"» не ответил на запрос за 1 с (PPR_QUERY_TIMEOUT): "_s))
+      << message.toStdString();
+  EXPECT_TRUE(message.contains(u"[FreeTDS][SQL Server]Timeout expired"_s)) << "the driver's text stays";
+  EXPECT_FALSE(sp.Active());
 }
 
 TEST(DatabaseTimeouts, SecondsComeFromTheVariableOrTheDefault) {
