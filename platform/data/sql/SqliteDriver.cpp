@@ -131,7 +131,7 @@ TSqliteDriver::TSqliteDriver(const QString& FileName, int BusyTimeoutSeconds)
   }
   if (rc == SQLITE_OK) {
     // A host writing to the file holds its lock for a moment at each commit: wait for it.
-    sqlite3_busy_timeout(FDb, FBusyTimeoutSeconds * 1000);
+    sqlite3_busy_handler(FDb, &TSqliteDriver::WaitForLock, this);
     // A file that is not a database is found out on its first read.
     rc = sqlite3_exec(FDb, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
   }
@@ -152,6 +152,17 @@ TSqliteDriver::TSqliteDriver(const QString& FileName, int BusyTimeoutSeconds)
 }
 
 TSqliteDriver::~TSqliteDriver() { sqlite3_close(FDb); }
+
+// SQLite's own busy time-out sleeps ever longer between tries (up to 100 ms), so a host committing
+// one small transaction after another can keep the file locked at every try until the time is up.
+// Trying again each millisecond finds the gaps between its commits.
+int TSqliteDriver::WaitForLock(void* Driver, int Tries) {
+  auto* driver = static_cast<TSqliteDriver*>(Driver);
+  if (Tries == 0) driver->FLockWait.start();
+  if (driver->FLockWait.hasExpired(static_cast<qint64>(driver->FBusyTimeoutSeconds) * 1000)) return 0;
+  sqlite3_sleep(1);
+  return 1;
+}
 
 void TSqliteDriver::Fail(int Rc) const {
   const QString message = QString::fromUtf8(sqlite3_errmsg(FDb));

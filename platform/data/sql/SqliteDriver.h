@@ -19,6 +19,8 @@
 #include "platform/data/sql/DatabaseTimeouts.h"
 #include "platform/data/sql/SqlDriver.h"
 
+#include <QElapsedTimer>
+
 struct sqlite3;
 
 class TSqliteDriver : public TSqlDriver {
@@ -35,7 +37,10 @@ private:
   QString ProcedureBody(const QString& Name);
   // Throws the error SQLite gave as Rc: a lock as a lock, naming the file, anything else as SQLite says.
   [[noreturn]] void Fail(int Rc) const;
+  // SQLite's busy handler: true (1) to try again, while the wait for this lock is within the time-out.
+  static int WaitForLock(void* Driver, int Tries);
   sqlite3* FDb = nullptr;
   QString FFileName;
   int FBusyTimeoutSeconds = 0;
+  QElapsedTimer FLockWait;  // since the first try on the lock being waited for
 };

@@ -215,4 +215,27 @@ TSqliteLock::~TSqliteLock() {
   sqlite3_close(FDb);
 }
 
+TSqliteBusyWriter::TSqliteBusyWriter(const QString& Path, std::chrono::milliseconds Hold,
+                                     std::chrono::microseconds Gap) {
+  EXPECT_EQ(sqlite3_open(Path.toUtf8().constData(), &FDb), SQLITE_OK);
+  sqlite3_busy_timeout(FDb, 10000);  // the writer itself waits for the reader's snapshot to end
+  EXPECT_EQ(sqlite3_exec(FDb, "CREATE TABLE IF NOT EXISTS hostlog (v)", nullptr, nullptr, nullptr), SQLITE_OK);
+  FThread = std::thread([this, Hold, Gap] {
+    while (!FStop) {
+      if (sqlite3_exec(FDb, "BEGIN EXCLUSIVE; INSERT INTO hostlog VALUES (1)", nullptr, nullptr, nullptr) != SQLITE_OK)
+        continue;
+      std::this_thread::sleep_for(Hold);
+      if (sqlite3_exec(FDb, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) ++FCommits;
+      std::this_thread::sleep_for(Gap);
+    }
+  });
+}
+
+TSqliteBusyWriter::~TSqliteBusyWriter() {
+  FStop = true;
+  FThread.join();
+  sqlite3_exec(FDb, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(FDb);
+}
+
 }  // namespace DataFixtures

@@ -110,4 +110,21 @@ private:
   std::thread FThread;
 };
 
+// A second connection that writes to an SQLite file in one transaction after another, as a busy
+// host: each holds the exclusive lock for Hold, with a gap of Gap between them, until destroyed.
+class TSqliteBusyWriter {
+public:
+  TSqliteBusyWriter(const QString& Path, std::chrono::milliseconds Hold, std::chrono::microseconds Gap);
+  TSqliteBusyWriter(const TSqliteBusyWriter&) = delete;
+  TSqliteBusyWriter& operator=(const TSqliteBusyWriter&) = delete;
+  ~TSqliteBusyWriter();
+  int Commits() const { return FCommits; }
+
+private:
+  sqlite3* FDb = nullptr;
+  std::atomic<int> FCommits{0};
+  std::atomic<bool> FStop{false};
+  std::thread FThread;
+};
+
 }  // namespace DataFixtures

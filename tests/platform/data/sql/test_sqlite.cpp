@@ -307,6 +307,10 @@ protected:
     connection.SetConnectionString(ConnectionStringFor(FPath));
     if (Step != TRunStep::Open) connection.Open();
     const TSqliteLock lock(FPath, Hold);
+    return RunOn(connection, Step);
+  }
+
+  static int RunOn(TADOConnection& connection, TRunStep Step) {
     switch (Step) {
     case TRunStep::Open:
       connection.Open();
@@ -354,6 +358,26 @@ TEST_F(SqliteLockTest, ALockHeldBeyondTheTimeoutIsReportedAsALock) {
                            u"» заблокирована другим процессом: блокировка не снята за 1 с (PPR_SQLITE_BUSY_TIMEOUT). "
                            u"SQLite: database is locked"_s);
     EXPECT_FALSE(message.contains(u"not found"_s)) << "a lock is never a missing procedure";
+  }
+}
+
+TEST_F(SqliteLockTest, AHostCommittingOneTransactionAfterAnotherDoesNotStarveTheReport) {
+  // The host holds the lock 50 ms at a time with gaps of 0.3 ms. SQLite's own busy time-out sleeps
+  // ever longer between tries (up to 100 ms): some 30 tries in the 2 s allowed, which mostly all
+  // miss the gaps; trying each millisecond finds one within a few of them.
+  const TScopedVariable busy("PPR_SQLITE_BUSY_TIMEOUT", "2");
+  for (const TLockCase& c : LockCases) {
+    SCOPED_TRACE(c.Name);
+    TADOConnection connection;
+    connection.SetConnectionString(ConnectionStringFor(FPath));
+    if (c.Step != TRunStep::Open) connection.Open();
+    const DataFixtures::TSqliteBusyWriter host(FPath, std::chrono::milliseconds(50), std::chrono::microseconds(300));
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));  // the host is writing
+    int rows = -1;
+    const QString message = MessageOf([&] { rows = RunOn(connection, c.Step); });
+    EXPECT_EQ(message, TestSupport::NoErrorMessage);
+    EXPECT_EQ(rows, 2);
+    EXPECT_GT(host.Commits(), 0) << "the host did write meanwhile";
   }
 }
 
