@@ -59,7 +59,7 @@ TRunOptions ParseRunOptions(const QStringList& Arguments) {
   bool endOfOptions = false;  // after "--"
   QString stray;              // the first argument before "--" that is neither a switch nor its value
   bool inPassword = false;    // between /RepUserPass and the next switch name
-  QString afterSwitch;  // the switch name the previous argument went to the host as (not as a value), or ""
+  QString afterSwitch;        // the switch name the previous argument went to the host as (not as a value), or ""
   for (qsizetype i = 0; i < Arguments.size(); ++i) {
     const QString& arg = Arguments[i];
     const QString switchName = std::exchange(afterSwitch, QString());

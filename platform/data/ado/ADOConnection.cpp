@@ -1,6 +1,7 @@
 #include "platform/data/ado/ADOConnection.h"
 
 #include "platform/base/Exception.h"
+#include "platform/data/sql/DatabaseTimeouts.h"
 #include "platform/data/sql/OdbcDriver.h"
 #include "platform/data/sql/SqlServerOdbc.h"
 #include "platform/data/sql/SqliteDriver.h"
@@ -24,12 +25,13 @@ void TADOConnection::SetParams(const TConnectionParams& Value) {
 void TADOConnection::Open() {
   if (Connected()) return;
   if (FParams.IsSqlite()) {
-    FDriver = std::make_unique<TSqliteDriver>(FParams.Database);
+    FDriver = std::make_unique<TSqliteDriver>(FParams.Database, TDatabaseTimeouts::SqliteBusy());
     return;
   }
   if (FParams.Server.isEmpty()) throw Exception(u"Missing Connection or ConnectionString"_s);
-  FDriver =
-      std::make_unique<TOdbcDriver>(TSqlServerOdbc::DriverConnectionString(FParams, TSqlServerOdbc::DefaultDriver()));
+  const TOdbcTimeouts timeouts{TDatabaseTimeouts::Login(), TDatabaseTimeouts::Query()};
+  FDriver = std::make_unique<TOdbcDriver>(
+      TSqlServerOdbc::DriverConnectionString(FParams, TSqlServerOdbc::DefaultDriver()), FParams.Server, timeouts);
 }
 
 void TADOConnection::Close() { FDriver.reset(); }

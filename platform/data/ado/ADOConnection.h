@@ -6,6 +6,7 @@
 //   TSqliteDriver for the report database contract.
 // - anything else: Microsoft SQL Server through unixODBC, FreeTDS by default or the driver named by
 //   the environment variable PPR_ODBC_DRIVER (see TSqlServerOdbc).
+// How long each waits on the database comes from the environment when it opens (TDatabaseTimeouts).
 //   TADOConnection conn; conn.SetConnectionString(BuildConnectionString(settings));
 //   conn.SetLoginPrompt(false); conn.Open();
 #include "platform/data/sql/ConnectionParams.h"

@@ -22,8 +22,14 @@ bool Ok(SQLRETURN Rc) { return Rc == SQL_SUCCESS || Rc == SQL_SUCCESS_WITH_INFO;
 
 SQLWCHAR* W(const QString& Text) { return reinterpret_cast<SQLWCHAR*>(const_cast<ushort*>(Text.utf16())); }
 
-QString Diagnostics(SQLSMALLINT HandleType, SQLHANDLE Handle) {
+struct TDiagnostics {
+  QString Text;  // the driver's messages, joined by "; "
+  bool TimedOut = false;
+};
+
+TDiagnostics ReadDiagnostics(SQLSMALLINT HandleType, SQLHANDLE Handle) {
   QStringList messages;
+  bool timedOut = false;
   for (SQLSMALLINT record = 1;; ++record) {
     SQLWCHAR state[6] = {};
     SQLINTEGER native = 0;
@@ -31,25 +37,54 @@ QString Diagnostics(SQLSMALLINT HandleType, SQLHANDLE Handle) {
     SQLSMALLINT length = 0;
     if (!Ok(SQLGetDiagRecW(HandleType, Handle, record, state, &native, text, 1024, &length))) break;
     messages << QString::fromUtf16(reinterpret_cast<const char16_t*>(text)).trimmed();
+    // HYT00: the login or statement time-out expired; HYT01: the connection time-out.
+    const QString sqlState = QString::fromUtf16(reinterpret_cast<const char16_t*>(state));
+    timedOut = timedOut || sqlState == u"HYT00"_s || sqlState == u"HYT01"_s;
   }
-  return messages.isEmpty() ? u"unknown ODBC error"_s : messages.join(u"; "_s);
+  return {messages.isEmpty() ? u"unknown ODBC error"_s : messages.join(u"; "_s), timedOut};
 }
+
+QString Diagnostics(SQLSMALLINT HandleType, SQLHANDLE Handle) { return ReadDiagnostics(HandleType, Handle).Text; }
+
+// "Сервер «name» не ответил за N с (VARIABLE)": which server, how long it was given, and where that is set.
+QString NoAnswer(const QString& Server, const QString& What, int Seconds, const char* Variable) {
+  QString text = Server.isEmpty() ? u"Сервер"_s : u"Сервер «"_s + Server + u'»';
+  text += u" не ответил"_s + What;
+  if (Seconds > 0) text += u" за "_s + QString::number(Seconds) + u" с"_s;
+  return text + u" ("_s + QString::fromLatin1(Variable) + u')';
+}
+
+// What a statement needs of its connection: the handle, and the server's name and time-out.
+struct TConnectionContext {
+  SQLHDBC Dbc = SQL_NULL_HDBC;
+  QString Server;
+  int QuerySeconds = -1;
+};
 
 class TStmt {
 public:
-  explicit TStmt(SQLHDBC Dbc) {
-    if (!Ok(SQLAllocHandle(SQL_HANDLE_STMT, Dbc, &FHandle)))
-      throw Exception(u"ODBC: cannot allocate a statement: "_s + Diagnostics(SQL_HANDLE_DBC, Dbc));
+  explicit TStmt(const TConnectionContext& Connection) : FConnection(Connection) {
+    if (!Ok(SQLAllocHandle(SQL_HANDLE_STMT, Connection.Dbc, &FHandle)))
+      throw Exception(u"ODBC: cannot allocate a statement: "_s + Diagnostics(SQL_HANDLE_DBC, Connection.Dbc));
+    // A driver that cannot limit a statement keeps running it as before, so a refusal is not an error.
+    if (Connection.QuerySeconds >= 0)
+      SQLSetStmtAttr(FHandle, SQL_ATTR_QUERY_TIMEOUT,
+                     reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(Connection.QuerySeconds)), 0);
   }
   TStmt(const TStmt&) = delete;
   TStmt& operator=(const TStmt&) = delete;
   ~TStmt() { SQLFreeHandle(SQL_HANDLE_STMT, FHandle); }
   SQLHSTMT Get() const { return FHandle; }
   void Check(SQLRETURN Rc) const {
-    if (!Ok(Rc) && Rc != SQL_NO_DATA) throw Exception(Diagnostics(SQL_HANDLE_STMT, FHandle));
+    if (Ok(Rc) || Rc == SQL_NO_DATA) return;
+    const TDiagnostics diagnostics = ReadDiagnostics(SQL_HANDLE_STMT, FHandle);
+    if (!diagnostics.TimedOut) throw Exception(diagnostics.Text);
+    throw Exception(NoAnswer(FConnection.Server, u" на запрос"_s, FConnection.QuerySeconds, "PPR_QUERY_TIMEOUT") +
+                    u": "_s + diagnostics.Text);
   }
 
 private:
+  const TConnectionContext& FConnection;
   SQLHSTMT FHandle = SQL_NULL_HSTMT;
 };
 
@@ -270,33 +305,49 @@ std::shared_ptr<TRowStore> FetchFirstResult(const TStmt& Stmt) {
 
 struct TOdbcDriver::THandles {
   SQLHENV Env = SQL_NULL_HENV;
-  SQLHDBC Dbc = SQL_NULL_HDBC;
+  TConnectionContext Connection;
   bool Connected = false;
   ~THandles() {
-    if (Connected) SQLDisconnect(Dbc);
-    if (Dbc) SQLFreeHandle(SQL_HANDLE_DBC, Dbc);
+    if (Connected) SQLDisconnect(Connection.Dbc);
+    if (Connection.Dbc) SQLFreeHandle(SQL_HANDLE_DBC, Connection.Dbc);
     if (Env) SQLFreeHandle(SQL_HANDLE_ENV, Env);
   }
 };
 
-TOdbcDriver::TOdbcDriver(const QString& OdbcConnectionString) : FHandles(std::make_unique<THandles>()) {
+TOdbcDriver::TOdbcDriver(const QString& OdbcConnectionString, const QString& Server, TOdbcTimeouts Timeouts)
+    : FHandles(std::make_unique<THandles>()) {
+  FHandles->Connection.Server = Server;
+  FHandles->Connection.QuerySeconds = Timeouts.QuerySeconds;
   if (!Ok(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &FHandles->Env)))
     throw Exception(u"ODBC connection failed: cannot allocate an environment"_s);
   SQLSetEnvAttr(FHandles->Env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
-  if (!Ok(SQLAllocHandle(SQL_HANDLE_DBC, FHandles->Env, &FHandles->Dbc)))
+  SQLHDBC& dbc = FHandles->Connection.Dbc;
+  if (!Ok(SQLAllocHandle(SQL_HANDLE_DBC, FHandles->Env, &dbc)))
     throw Exception(u"ODBC connection failed: "_s + Diagnostics(SQL_HANDLE_ENV, FHandles->Env));
+  // Without a login time-out a server that accepts the connection and never answers holds the
+  // program for ever. Both attributes must be set before connecting; FreeTDS bounds the login by
+  // the login time-out (by the connection time-out where that is 0) and uses neither afterwards.
+  if (Timeouts.LoginSeconds >= 0) {
+    const auto seconds = reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(Timeouts.LoginSeconds));
+    SQLSetConnectAttr(dbc, SQL_ATTR_LOGIN_TIMEOUT, seconds, 0);
+    SQLSetConnectAttr(dbc, SQL_ATTR_CONNECTION_TIMEOUT, seconds, 0);
+  }
   SQLWCHAR out[1024];
   SQLSMALLINT outLength = 0;
   const QString text = OdbcConnectionString;
-  if (!Ok(SQLDriverConnectW(FHandles->Dbc, nullptr, W(text), SQL_NTS, out, 1024, &outLength, SQL_DRIVER_NOPROMPT)))
-    throw Exception(u"ODBC connection failed: "_s + Diagnostics(SQL_HANDLE_DBC, FHandles->Dbc));
+  if (!Ok(SQLDriverConnectW(dbc, nullptr, W(text), SQL_NTS, out, 1024, &outLength, SQL_DRIVER_NOPROMPT))) {
+    const TDiagnostics diagnostics = ReadDiagnostics(SQL_HANDLE_DBC, dbc);
+    const QString message = u"ODBC connection failed: "_s + diagnostics.Text;
+    if (!diagnostics.TimedOut) throw Exception(message);
+    throw Exception(NoAnswer(Server, QString(), Timeouts.LoginSeconds, "PPR_LOGIN_TIMEOUT") + u". "_s + message);
+  }
   FHandles->Connected = true;
 }
 
 TOdbcDriver::~TOdbcDriver() = default;
 
 std::shared_ptr<TRowStore> TOdbcDriver::ExecQuery(const QString& Sql) {
-  TStmt stmt(FHandles->Dbc);
+  TStmt stmt(FHandles->Connection);
   const QString text = Sql;
   stmt.Check(SQLExecDirectW(stmt.Get(), W(text), SQL_NTS));
   return FetchFirstResult(stmt);
@@ -304,8 +355,8 @@ std::shared_ptr<TRowStore> TOdbcDriver::ExecQuery(const QString& Sql) {
 
 namespace {
 
-std::shared_ptr<TRowStore> Run(SQLHDBC Dbc, const QString& Sql, std::vector<TBound>& Values) {
-  TStmt stmt(Dbc);
+std::shared_ptr<TRowStore> Run(const TConnectionContext& Connection, const QString& Sql, std::vector<TBound>& Values) {
+  TStmt stmt(Connection);
   const QString text = Sql;
   stmt.Check(SQLPrepareW(stmt.Get(), W(text), SQL_NTS));
   for (std::size_t i = 0; i < Values.size(); ++i) BindParameter(stmt, static_cast<SQLUSMALLINT>(i + 1), Values[i]);
@@ -318,7 +369,7 @@ std::shared_ptr<TRowStore> Run(SQLHDBC Dbc, const QString& Sql, std::vector<TBou
 std::shared_ptr<TRowStore> TOdbcDriver::ExecParams(const QString& Sql, const std::vector<QVariant>& Values) {
   std::vector<TBound> bound;
   for (const QVariant& value : Values) bound.emplace_back(value);
-  return Run(FHandles->Dbc, Sql, bound);
+  return Run(FHandles->Connection, Sql, bound);
 }
 
 std::shared_ptr<TRowStore> TOdbcDriver::ExecProc(const QString& ProcedureName, const TParameters& Params) {
@@ -333,5 +384,5 @@ std::shared_ptr<TRowStore> TOdbcDriver::ExecProc(const QString& ProcedureName, c
     value.DeclaredSize = parameter.Size();
     bound.push_back(std::move(value));
   }
-  return Run(FHandles->Dbc, TSqlServerOdbc::ProcedureCall(ProcedureName, names), bound);
+  return Run(FHandles->Connection, TSqlServerOdbc::ProcedureCall(ProcedureName, names), bound);
 }

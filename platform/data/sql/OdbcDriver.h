@@ -9,10 +9,19 @@
 #include <QVariant>
 #include <vector>
 
+// How long the driver waits for the server, in seconds: 0 is no limit, -1 leaves the driver's own.
+struct TOdbcTimeouts {
+  int LoginSeconds = -1;  // the login; also the connection's other requests
+  int QuerySeconds = -1;  // each statement
+};
+
 class TOdbcDriver : public TSqlDriver {
 public:
-  // "ODBC connection failed: %s" with the driver's diagnostics.
-  explicit TOdbcDriver(const QString& OdbcConnectionString);
+  // "ODBC connection failed: %s" with the driver's diagnostics. A login that timed out (SQLSTATE
+  // HYT00 or HYT01) is first said in words, naming Server as the user gave it:
+  // "Сервер «%s» не ответил за %s с (PPR_LOGIN_TIMEOUT). ODBC connection failed: %s"; a statement
+  // likewise: "Сервер «%s» не ответил на запрос за %s с (PPR_QUERY_TIMEOUT): %s".
+  explicit TOdbcDriver(const QString& OdbcConnectionString, const QString& Server = {}, TOdbcTimeouts Timeouts = {});
   ~TOdbcDriver() override;
 
   std::shared_ptr<TRowStore> ExecQuery(const QString& Sql) override;

@@ -32,7 +32,7 @@ void ThrowSqliteError(sqlite3* Db) {
   throw Exception(QString::fromUtf8(sqlite3_errmsg(Db)));
 }
 
-std::shared_ptr<TRowStore> FetchSqliteRows(sqlite3_stmt* Statement) {
+std::shared_ptr<TRowStore> FetchSqliteRows(sqlite3_stmt* Statement, const std::function<void(int)>& Fail) {
   const int columns = sqlite3_column_count(Statement);
   std::vector<TFieldDef> fields(static_cast<std::size_t>(columns));
   for (int c = 0; c < columns; ++c) {
@@ -47,7 +47,10 @@ std::shared_ptr<TRowStore> FetchSqliteRows(sqlite3_stmt* Statement) {
   for (;;) {
     const int rc = sqlite3_step(Statement);
     if (rc == SQLITE_DONE) break;
-    if (rc != SQLITE_ROW) ThrowSqliteError(sqlite3_db_handle(Statement));
+    if (rc != SQLITE_ROW) {
+      Fail(rc);
+      ThrowSqliteError(sqlite3_db_handle(Statement));  // Fail did not throw
+    }
     for (int c = 0; c < columns; ++c) {
       QVariant& value = row[static_cast<std::size_t>(c)];
       switch (sqlite3_column_type(Statement, c)) {

@@ -2,15 +2,20 @@
 #include "platform/base/Exception.h"
 #include "platform/data/ado/ADOConnection.h"
 #include "platform/data/ado/ADOStoredProc.h"
+#include "platform/data/sql/SqliteDriver.h"
 #include "tests/platform/data/DataFixtures.h"
 #include "tests/support/ExpectMessage.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <QFile>
 
 using namespace Qt::StringLiterals;
 using namespace DataFixtures;
 
+using DataFixtures::TScopedVariable;
+using DataFixtures::TSqliteLock;
 using TestSupport::MessageOf;
 
 namespace {
@@ -264,4 +269,154 @@ TEST(SqliteConnection, QueryOpensItsConnectionAndNeedsOne) {
   given.SetSQL(u"SELECT v FROM x"_s);
   given.Open();
   EXPECT_EQ(given.FieldByName(u"v"_s).AsInteger(), 1) << "a statement set afterwards runs";
+}
+
+namespace {
+
+// What a report run does on an SQLite file, each from a connection of its own: open it, run a
+// lookup through "exec", run the stored procedure. Each returns a row count.
+enum class TRunStep { Open, ExecLookup, StoredProcedure };
+
+struct TLockCase {
+  const char* Name;
+  TRunStep Step;
+};
+
+constexpr TLockCase LockCases[] = {
+    {"open", TRunStep::Open},
+    {"exec lookup", TRunStep::ExecLookup},
+    {"stored procedure", TRunStep::StoredProcedure},
+};
+
+class SqliteLockTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    FPath = MakeSqliteFile(FDir, u"locked.db"_s,
+                           uR"sql(
+      CREATE TABLE procedures (name TEXT PRIMARY KEY, body TEXT NOT NULL);
+      CREATE TABLE lookup (id INTEGER PRIMARY KEY, fname TEXT, parentid INTEGER);
+      INSERT INTO lookup VALUES (1, 'Цех № 1', -1), (2, 'Участок', 1);
+      INSERT INTO procedures VALUES ('rprt_com_get_loockups', 'SELECT id, fname, parentid FROM lookup WHERE ?1 <> ''''');
+      INSERT INTO procedures VALUES ('rprt_get_PPR_box', 'SELECT id, @year AS y FROM lookup');
+    )sql"_s);
+  }
+
+  // Opens the connection first where the step is not the opening itself, then takes the lock.
+  int Run(TRunStep Step, std::chrono::milliseconds Hold) {
+    TADOConnection connection;
+    connection.SetConnectionString(ConnectionStringFor(FPath));
+    if (Step != TRunStep::Open) connection.Open();
+    const TSqliteLock lock(FPath, Hold);
+    return RunOn(connection, Step);
+  }
+
+  static int RunOn(TADOConnection& connection, TRunStep Step) {
+    switch (Step) {
+    case TRunStep::Open:
+      connection.Open();
+      return DataFixtures::OpenQuery(connection, u"SELECT * FROM lookup"_s)->RecordCount();
+    case TRunStep::ExecLookup:
+      return DataFixtures::OpenQuery(connection, u"exec rprt_com_get_loockups 'tSubDivs'"_s)->RecordCount();
+    case TRunStep::StoredProcedure: {
+      TADOStoredProc sp;
+      sp.SetConnection(&connection);
+      sp.SetProcedureName(u"rprt_get_PPR_box"_s);
+      sp.Parameters().CreateParameter(u"@year"_s, ftString, pdInput, 4);
+      sp.Parameters().ParamByName(u"@year"_s).SetValue(u"2024"_s);
+      sp.Open();
+      return sp.RecordCount();
+    }
+    }
+    return -1;
+  }
+
+  QTemporaryDir FDir;
+  QString FPath;
+};
+
+}  // namespace
+
+TEST_F(SqliteLockTest, AShortLockIsWaitedFor) {
+  // Another process commits while the report reads: the read waits for the lock (5 s by default).
+  const TScopedVariable busy("PPR_SQLITE_BUSY_TIMEOUT", nullptr);
+  for (const TLockCase& c : LockCases) {
+    SCOPED_TRACE(c.Name);
+    int rows = -1;
+    const QString message = MessageOf([&] { rows = Run(c.Step, std::chrono::milliseconds(300)); });
+    EXPECT_EQ(message, TestSupport::NoErrorMessage);
+    EXPECT_EQ(rows, 2);
+  }
+}
+
+TEST_F(SqliteLockTest, ALockHeldBeyondTheTimeoutIsReportedAsALock) {
+  // The lock is held far beyond the one second allowed (it goes when the run has failed).
+  const TScopedVariable busy("PPR_SQLITE_BUSY_TIMEOUT", "1");
+  for (const TLockCase& c : LockCases) {
+    SCOPED_TRACE(c.Name);
+    const QString message = MessageOf([&] { Run(c.Step, std::chrono::seconds(60)); });
+    EXPECT_EQ(message, u"База данных «"_s + FPath +
+                           u"» заблокирована другим процессом: блокировка не снята за 1 с (PPR_SQLITE_BUSY_TIMEOUT). "
+                           u"SQLite: database is locked"_s);
+    EXPECT_FALSE(message.contains(u"not found"_s)) << "a lock is never a missing procedure";
+  }
+}
+
+TEST_F(SqliteLockTest, AHostCommittingOneTransactionAfterAnotherDoesNotStarveTheReport) {
+  // The host holds the lock 50 ms at a time with gaps of 0.3 ms. SQLite's own busy time-out sleeps
+  // ever longer between tries (up to 100 ms): some 30 tries in the 2 s allowed, which mostly all
+  // miss the gaps; trying each millisecond finds one within a few of them.
+  const TScopedVariable busy("PPR_SQLITE_BUSY_TIMEOUT", "2");
+  for (const TLockCase& c : LockCases) {
+    SCOPED_TRACE(c.Name);
+    TADOConnection connection;
+    connection.SetConnectionString(ConnectionStringFor(FPath));
+    if (c.Step != TRunStep::Open) connection.Open();
+    const DataFixtures::TSqliteBusyWriter host(FPath, std::chrono::milliseconds(50), std::chrono::microseconds(300));
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));  // the host is writing
+    int rows = -1;
+    const QString message = MessageOf([&] { rows = RunOn(connection, c.Step); });
+    EXPECT_EQ(message, TestSupport::NoErrorMessage);
+    EXPECT_EQ(rows, 2);
+    EXPECT_GT(host.Commits(), 0) << "the host did write meanwhile";
+  }
+}
+
+TEST_F(SqliteLockTest, AProcedureRunReadsOneSnapshot) {
+  // The procedure is looked up and then run: two statements, one snapshot. A writer that commits
+  // between them (here from the trace hook, as the body's statement starts) is not seen by the run.
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(FPath.toUtf8().constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+  }
+  TADOConnection connection;
+  connection.SetConnectionString(ConnectionStringFor(FPath));
+  connection.Open();
+  sqlite3* writer = nullptr;
+  ASSERT_EQ(sqlite3_open(FPath.toUtf8().constData(), &writer), SQLITE_OK);
+  struct THook {
+    sqlite3* Writer;
+    int Commits = 0;
+  } hook{writer};
+  sqlite3* reader = static_cast<TSqliteDriver&>(connection.Driver()).Handle();
+  sqlite3_trace_v2(
+      reader, SQLITE_TRACE_STMT,
+      [](unsigned, void* context, void* statement, void*) -> int {
+        auto* state = static_cast<THook*>(context);
+        const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
+        if (sql && QByteArray(sql).startsWith("SELECT id, fname") &&
+            sqlite3_exec(state->Writer, "INSERT INTO lookup VALUES (3, 'Новый', -1)", nullptr, nullptr, nullptr) ==
+                SQLITE_OK)
+          ++state->Commits;
+        return 0;
+      },
+      &hook);
+  const int rows = DataFixtures::OpenQuery(connection, u"exec rprt_com_get_loockups 'tSubDivs'"_s)->RecordCount();
+  sqlite3_trace_v2(reader, 0, nullptr, nullptr);
+  sqlite3_close(writer);
+  EXPECT_EQ(hook.Commits, 1) << "the writer committed between the lookup and the body";
+  EXPECT_EQ(rows, 2) << "the body reads the snapshot in which its procedure was found";
+  EXPECT_EQ(DataFixtures::OpenQuery(connection, u"exec rprt_com_get_loockups 'tSubDivs'"_s)->RecordCount(), 3)
+      << "the next run sees the new row";
 }
