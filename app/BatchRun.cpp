@@ -21,7 +21,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kNoData = u"Для выбранной комбинации типов СИ и подразделения отсутствуют данные."_s;
 const char* const kTreeOptions[] = {"--types", "--states", "--subdivs"};
 
 void Print(std::FILE* Stream, const QString& Text) {
@@ -33,26 +32,15 @@ void Print(std::FILE* Stream, const QString& Text) {
 // The window's boxes as plain lines: the text only, line breaks made blanks.
 class TScriptMessages : public TMessageService {
 public:
-  TScriptMessages() : FPrevious(SetMessageService(this)) {}
-  ~TScriptMessages() override { SetMessageService(FPrevious); }
-  TScriptMessages(const TScriptMessages&) = delete;
-  TScriptMessages& operator=(const TScriptMessages&) = delete;
-
   TMessageAnswer Show(const TMessageBox& Box) override {
     QString line = Box.Text;
     line.replace(u"\r\n"_s, u" "_s).replace(u'\n', u' ').replace(u'\r', u' ');
     Print(stderr, line + u'\n');
-    Last = Box.Text;
     ++Count;
     return Box.Buttons == TMessageButtons::YesNo ? TMessageAnswer::No : TMessageAnswer::Ok;
   }
-  int ExitCode() const { return Count == 0 ? ecWritten : Last == kNoData ? ecNoData : ecMessage; }
 
-  QString Last;
   int Count = 0;
-
-private:
-  TMessageService* FPrevious;
 };
 
 class TScriptApp : public TApplicationHooks {
@@ -118,10 +106,10 @@ int ListTree(TfrMain& Form, int Index) {
   return ecWritten;
 }
 
-int RunForm(const TRunOptions& Options) {
-  TScriptMessages messages;
+// Run holds the connection and the messages; the batch run's output goes into it just before the request.
+int RunForm(const TRunOptions& Options, TRunContext& Run, const TScriptMessages& Messages) {
   TScriptApp app;
-  TfrMain frMain(app);
+  TfrMain frMain(app, Run);
   // The batch run's file: the --output name itself, or the workbook printed to PDF from a private folder.
   const QString output = Options.Output.isEmpty() ? QString() : QFileInfo(Options.Output).absoluteFilePath();
   const bool pdf = IsPdfName(output);
@@ -147,20 +135,21 @@ int RunForm(const TRunOptions& Options) {
     if (Options.Year) frMain.meYear.SetText(*Options.Year);
   } catch (const std::exception& e) {
     app.Handle(e);
-    return messages.ExitCode() == ecWritten ? ecMessage : messages.ExitCode();
+    return ecMessage;
   }
 
   // For PDF the hand-over prints the workbook (PdfPrint.h) in place of saving it at --output.
-  ExcelCore::SetOutputFile(output, pdf ? TDesktopHandover::TOutputWriter(&PrintToPdf) : nullptr);
-  SetTemplateOption(Options.Template);
+  Run.OutputFile = output;
+  if (pdf) Run.OutputWriter = &PrintToPdf;
+  Run.TemplateOption = Options.Template;
   try {
     frMain.btn1Click();
   } catch (const std::exception& e) {
     app.Handle(e);
   }
-  SetTemplateOption({});
-  ExcelCore::SetOutputFile({});
-  if (messages.Count > 0) return messages.ExitCode();
+  // "No data" is what the request found, whatever its message says.
+  if (Run.Outcome == TRunOutcome::NoData) return ecNoData;
+  if (Messages.Count > 0) return ecMessage;
   if (!QFileInfo::exists(output)) {
     ShowMessage(u"График не сформирован."_s);
     return ecMessage;
@@ -181,12 +170,14 @@ int RunScripted(const TRunOptions& Options) {
     Print(stdout, u"ppr-schedule " PPR_VERSION "\n"_s);
     return ecWritten;
   }
-  ConnectionSettings =
-      Options.Demo ? DemoConnectionSettings() : ReadCommandLine(RebuildCommandLine(Options.HostArguments));
-  if (!IsParameterListComplete(ConnectionSettings)) {
-    TScriptMessages messages;
+  TScriptMessages messages;
+  TRunContext run;
+  run.Messages = &messages;
+  const TRunScope scope(run);
+  run.Connection = Options.Demo ? DemoConnectionSettings() : ReadCommandLine(RebuildCommandLine(Options.HostArguments));
+  if (!IsParameterListComplete(run.Connection)) {
     ShowMessage(IncompleteParametersText());
     return ecMessage;
   }
-  return RunForm(Options);
+  return RunForm(Options, run, messages);
 }

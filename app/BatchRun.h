@@ -12,9 +12,11 @@ enum TExitCode : int {
   ecWritten = 0,  // the workbook (or PDF) is at --output, its path on stdout; a listing printed
   ecMessage = 1,  // any message (the failure at start, a refused --output, the request's own messages)
   ecUsage = 2,    // the command line is not understood; the usage follows on stderr
-  ecNoData = 3,  // "Для выбранной комбинации типов СИ и подразделения отсутствуют данные."
+  ecNoData = 3,  // the report's result is empty (TRunOutcome::NoData): "Для выбранной комбинации типов СИ и
+                 // подразделения отсутствуют данные."
 };
 
 // Runs Options (any mode but the window, or a usage error) and returns the exit code. Needs a
-// QCoreApplication; fills ConnectionSettings from the host switches or the demo database.
+// QCoreApplication; makes the run's context (RunContext.h): its connection from the host switches or
+// the demo database, its messages to stderr, its output file from --output.
 int RunScripted(const TRunOptions& Options);

@@ -5,7 +5,7 @@
 //   Initial Catalog=<database>;Data Source=<server>
 // Because nothing is escaped, the data layer reads the values back by position, never by splitting
 // on ';', so that a value holding ";Initial Catalog=x" cannot change another key.
-#include "app/ConnectionSettings.h"
+#include "platform/base/RunContext.h"  // TConnectionSettings
 
 #include <QString>
 

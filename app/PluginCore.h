@@ -1,6 +1,6 @@
 #pragma once
-// Start-up: reading the host's command line into ConnectionSettings.
-#include "app/ConnectionSettings.h"
+// Start-up: reading the host's command line into the run's connection settings (RunContext.h).
+#include "app/HostSwitches.h"
 #include "platform/base/IdArray.h"  // SwapBytes32
 
 #include <QString>
@@ -17,30 +17,19 @@ TConnectionSettings ReadCommandLine(const QString& CommandLine);
 // the server (case-sensitive).
 bool IsParameterListComplete(const TConnectionSettings& Settings);
 
-// True when Argument is exactly one of the five switch names (case-sensitive).
-bool IsHostSwitchName(const QString& Argument);
-
-// The command line as one text, as a Windows host would have written it. Our argv comes already
-// split; it is joined back as: the program path as it stands, then for each argument one blank and
-// either the argument as it stands when it is exactly one of the five switch names and does not
-// follow one (the argument right after a switch name is always its value), or the argument enclosed
-// in double quotation marks.
-//   {"/opt/ppr-schedule", "/RepSqlServer", "my server"} -> /opt/ppr-schedule /RepSqlServer "my server"
-//   {"p", "/RepUserPass", "/RepSqlServer"}              -> p /RepUserPass "/RepSqlServer"
-QString RebuildCommandLine(const QStringList& Arguments);
-
 // The process's own command line (read from /proc/self/cmdline, so that it needs no argv), with the
-// program's own "--" options taken out (HostCommandLine in RunOptions.h), rebuilt as above.
+// program's own "--" options taken out (HostCommandLine in RunOptions.h), rebuilt as RebuildCommandLine
+// (HostSwitches.h) does.
 QString GetCommandLineW();
 
 // The bundled demo database, demo.db beside the executable, as the host's five values: server "sqlite",
 // login "demo", password and extra data empty.
 TConnectionSettings DemoConnectionSettings();
 
-// The first statement of the program: fills ConnectionSettings from GetCommandLineW(); when the list
-// is incomplete, shows "Не полный список параметров." (caption "Приложение будет закрыто", warning icon,
-// no owner window) and ends the process at once with exit code 0.
-void ParseCommandLine();
+// The first statement of the program: the settings read from GetCommandLineW(), for the caller's run
+// context; when the list is incomplete, shows "Не полный список параметров." (caption "Приложение будет
+// закрыто", warning icon, no owner window) and ends the process at once with exit code 0.
+TConnectionSettings ParseCommandLine();
 
 // The texts of the incomplete-list stop.
 QString IncompleteParametersText();

@@ -13,6 +13,8 @@
 using namespace Qt::StringLiterals;
 
 void TfrMain::btn1Click() {
+  const TRunScope scope(FRun);
+  FRun.Outcome = TRunOutcome::None;
   sp1.Close();
   // One buffer serves the three arrays in turn and goes with the request, on every path.
   QBuffer buffer;
@@ -46,7 +48,7 @@ void TfrMain::btn1Click() {
       sp1.Close();  // what was fetched so far goes at once
       throw Exception(u"Недостаточно памяти, чтобы получить данные отчета: график не сформирован."_s);
     }
-    ExcelDraw();
+    FRun.Outcome = ExcelDraw();
   } catch (const Exception& e) {
     ShowMessage(e.Message());
   }

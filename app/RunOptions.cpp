@@ -1,6 +1,6 @@
 #include "app/RunOptions.h"
 
-#include "app/PluginCore.h"
+#include "app/HostSwitches.h"
 #include "platform/base/SiteFolder.h"
 
 #include <QDir>
@@ -13,8 +13,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QStringList kHostSwitches{u"/RepSqlServer"_s, u"/RepDBSource"_s, u"/RepUserLogin"_s, u"/RepUserPass"_s,
-                                u"/RepExtraData"_s};
 const QStringList kFlags{u"batch"_s, u"demo"_s, u"help"_s, u"version"_s};
 const QStringList kValued{u"output"_s, u"year"_s, u"types"_s, u"states"_s, u"subdivs"_s, u"list"_s, u"template"_s};
 const QStringList kTreeNames{u"types"_s, u"states"_s, u"subdivs"_s};
@@ -70,14 +68,14 @@ TRunOptions ParseRunOptions(const QStringList& Arguments) {
     // A switch's value even when it reads like a switch name or an option: the rebuild quotes it.
     if (!switchName.isEmpty()) {
       o.HostArguments << arg;
-      if (switchName == u"/RepUserPass"_s) o.SecretArguments << i;
+      if (switchName == PasswordSwitch) o.SecretArguments << i;
       continue;
     }
-    const bool isSwitch = kHostSwitches.contains(arg);
+    const bool isSwitch = IsHostSwitchName(arg);
     if (endOfOptions || isSwitch || (!arg.startsWith(u'-') && !kShortOptions.contains(arg))) {
       o.HostArguments << arg;
       if (isSwitch) {
-        inPassword = arg == u"/RepUserPass"_s;
+        inPassword = arg == PasswordSwitch;
         afterSwitch = arg;
       } else {
         if (inPassword) o.SecretArguments << i;
@@ -184,7 +182,7 @@ QString UsageText() {
   ppr-schedule --help | -h | -? | /?       эта справка (this help)
   ppr-schedule --version | -V              версия (the version)
 
-HOST-SWITCHES  /RepSqlServer "S" /RepDBSource "D" /RepUserLogin "L" /RepUserPass "P" /RepExtraData "E"
+HOST-SWITCHES  %2
 LIST           all или номера через запятую (как их печатает --list): отмечены ровно эти записи;
                в дереве, которое не названо, не отмечено ничего
                (all, or ids separated by commas: exactly those entries; a tree not named has none checked)
@@ -197,5 +195,5 @@ LIST           all или номера через запятую (как их п
 --             дальше только ключи хоста (everything after it is the host's)
 Коды завершения (exit codes): 0 файл записан, путь в stdout (written); 1 иное сообщение (any other
 message); 2 ошибка в командной строке (usage error); 3 нет данных для выбора (no data for the selection)
-)"_s.arg(site);
+)"_s.arg(site, HostSwitchesUsage());
 }

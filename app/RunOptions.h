@@ -56,7 +56,7 @@ TRunOptions ParseRunOptions(const QStringList& Arguments);
 QString UsageText();
 
 // The host's command-line text rebuilt from argv with our options taken out (RebuildCommandLine's
-// rule over HostArguments). What the host switches are read from in every kind of run.
+// rule, HostSwitches.h, over HostArguments). What the host switches are read from in every kind of run.
 //   HostCommandLine({"/opt/ppr", "--demo", "/RepSqlServer", "s"}) == "/opt/ppr /RepSqlServer \"s\""
 QString HostCommandLine(const QStringList& Arguments);
 

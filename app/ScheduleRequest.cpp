@@ -14,4 +14,4 @@ private:
 };
 }  // namespace
 
-void TfrMain::ExcelDraw() { ::ExcelDraw(sp1, TYearField(meYear)); }
+TRunOutcome TfrMain::ExcelDraw() { return ::ExcelDraw(sp1, TYearField(meYear)); }

@@ -31,13 +31,14 @@ void SetUpTree(TLxADOTree& Tree, TDataSource& Source, QStringView ParentFieldNam
 
 }  // namespace
 
-TfrMain::TfrMain(TApplicationHooks& App)
+TfrMain::TfrMain(TApplicationHooks& App, TRunContext& Run)
     : GetCurrentYear([] { return static_cast<std::int32_t>(QDate::currentDate().year()); }),
       ds1(&aq1),
       ds2(&aq2),
       ds3(&aq3),
       meYear(1900, 2200, 4, 1900),
-      FApp(App) {
+      FApp(App),
+      FRun(Run) {
   child.Checked = true;
   for (TADOQuery* q : {&aq1, &aq2, &aq3}) q->SetConnection(&conn);
   ds1.SetAutoEdit(false);
@@ -86,6 +87,7 @@ TLxADOTree& TfrMain::PageTree(int Index) {
 }
 
 void TfrMain::FormCreate() {
+  const TRunScope scope(FRun);
   FApp.SetExceptionHandler([this](const std::exception& e) { AppException(e); });
   FHandlerInstalled = true;
   try {
@@ -98,7 +100,7 @@ void TfrMain::FormCreate() {
 void TfrMain::LoadLookups() {
   conn.Close();
   aq1.Close();
-  conn.SetConnectionString(BuildConnectionString(ConnectionSettings));
+  conn.SetConnectionString(BuildConnectionString(FRun.Connection));
   conn.Open();
   aq1.SetSQL(DatabaseContract::LookupTypesSql.toString());
   aq1.Open();

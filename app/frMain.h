@@ -4,10 +4,11 @@
 // with the window's handlers. The Qt window (app/gui/MainWindow) shows these members and forwards its
 // controls' events here; a batch run drives the same object without any window.
 //
-//   TfrMain frMain(hooks);
+//   TfrMain frMain(hooks, run);   // run: the caller's TRunContext (connection, output, services)
 //   frMain.FormCreate();          // connects and fills the trees; errors reach the installed handler
-//   frMain.btn1Click();           // the report request
+//   frMain.btn1Click();           // the report request; run.Outcome tells what came of it
 #include "app/SpinEditModel.h"
+#include "platform/base/RunContext.h"
 #include "platform/data/ado/ADOConnection.h"
 #include "platform/data/ado/ADOQuery.h"
 #include "platform/data/ado/ADOStoredProc.h"
@@ -39,7 +40,10 @@ struct TPageControlModel {
 
 class TfrMain {
 public:
-  explicit TfrMain(TApplicationHooks& App);
+  // Run is the context the form works in: FormCreate connects with its connection settings, and the
+  // form's handlers install it for their duration, so that the layout, the engine and the hand-over
+  // below them see the same run. It must outlive the form.
+  TfrMain(TApplicationHooks& App, TRunContext& Run);
   TfrMain(const TfrMain&) = delete;
   TfrMain& operator=(const TfrMain&) = delete;
   ~TfrMain();
@@ -60,10 +64,11 @@ public:
   void btnUnChAll1Click();
   void pgc1Change();
   void btnCloseClick();
-  // The report request ("Сформировать график").
+  // The report request ("Сформировать график"). Records what came of it in the run's Outcome: NoData
+  // or Shown from the layout, None when it stopped before (a missing selection, a failure).
   void btn1Click();
   // The schedule layout over sp1's open result and the year field.
-  void ExcelDraw();
+  TRunOutcome ExcelDraw();
 
   // The tree of page Index (0 types, 1 states, 2 subdivisions).
   TLxADOTree& PageTree(int Index);
@@ -82,5 +87,6 @@ private:
   void LoadLookups();  // FormCreate's work after the handler is installed
 
   TApplicationHooks& FApp;
+  TRunContext& FRun;
   bool FHandlerInstalled = false;
 };

@@ -10,9 +10,12 @@
 
 namespace {
 
-const std::array<QString, 5> kSwitchNames{QStringLiteral("/RepSqlServer"), QStringLiteral("/RepDBSource"),
-                                          QStringLiteral("/RepUserLogin"), QStringLiteral("/RepUserPass"),
-                                          QStringLiteral("/RepExtraData")};
+// The host's switch names, from the program's own table.
+const std::array<QString, 5> kSwitchNames = [] {
+  std::array<QString, 5> names;
+  for (std::size_t i = 0; i < names.size(); ++i) names[i] = HostSwitches[i].Name.toString();
+  return names;
+}();
 
 bool HoldsSwitchName(const QString& Text) {
   for (const QString& name : kSwitchNames)

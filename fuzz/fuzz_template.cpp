@@ -9,6 +9,7 @@
 // each part starting at a line "@@ NAME" and running to the next such line; the target packs them.
 #include "fuzz/FuzzInput.h"
 #include "platform/base/Exception.h"
+#include "platform/base/RunContext.h"
 #include "report/ExcelCore.h"
 
 #include <unistd.h>
@@ -125,6 +126,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     QFile file(TemplatePath());
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) std::abort();
   }
+  // Each input is a run of its own: nothing it sets reaches the next.
+  TRunContext run;
+  const TRunScope scope(run);
   bool ownFileRefused = false;
   try {
     RunReport();

@@ -1,6 +1,7 @@
 #include "report/ExcelCore.h"
 
 #include "platform/base/Exception.h"
+#include "platform/base/RunContext.h"
 #include "platform/desktop/DesktopHandover.h"
 #include "platform/desktop/LegacyTemplate.h"
 #include "platform/sheet/FileSignature.h"
@@ -27,9 +28,6 @@ int32_t BufferSize = 0;
 QList<QVariant> RowBuffer;
 
 namespace {
-
-QString GLastSaved;
-TSheetApplicationFactory GFactory;
 
 const QString MergeMarker = QStringLiteral("#merge#");
 
@@ -80,7 +78,8 @@ QString TemplateFile(const QString& Path, std::optional<TConvertedTemplate>& Con
 
 bool OpenExcel(const QString& TemplateName) {
   try {
-    ExcelApp = GFactory ? GFactory() : std::make_shared<TSheetApplication>();
+    const auto& factory = RunContext().SheetFactory;
+    ExcelApp = factory ? factory() : std::make_shared<TSheetApplication>();
     if (!ExcelApp) throw Exception(QStringLiteral("движок не создан"));
     ExcelApp->SetHandOver(&TDesktopHandover::HandOver);
   } catch (const Exception& error) {
@@ -206,7 +205,7 @@ void MergeMarkedRows(int32_t FirstCol, int32_t LastCol) {
 void ShowWorkbook() {
   App().SetUserControl(true);
   App().SetVisible(true);
-  if (!ExcelApp->HandedOver().empty()) GLastSaved = ExcelApp->HandedOver().back();
+  if (!ExcelApp->HandedOver().empty()) RunContext().LastSavedPath = ExcelApp->HandedOver().back();
 }
 
 void ReleaseExcel() {
@@ -216,14 +215,6 @@ void ReleaseExcel() {
   RowBuffer = QList<QVariant>();
 }
 
-void SetOutputFile(const QString& Path, TDesktopHandover::TOutputWriter Writer) {
-  TDesktopHandover::SetOutputFile(Path, std::move(Writer));
-}
-
-QString LastSavedWorkbookPath() { return GLastSaved; }
-
-TSheetApplicationFactory SetSheetApplicationFactory(TSheetApplicationFactory Factory) {
-  return std::exchange(GFactory, std::move(Factory));
-}
+QString LastSavedWorkbookPath() { return RunContext().LastSavedPath; }
 
 }  // namespace ExcelCore

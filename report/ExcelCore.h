@@ -18,12 +18,14 @@
 // "Ошибка создания буфера чтения данных." when the buffer cannot be made; otherwise the engine's own text
 // (a missing or damaged template names the file).
 //
-// Where the workbook goes: SetOutputFile names the file a batch run saves (an existing file is never
-// replaced; nothing is opened). Without it, in the window, the schedule is saved as a template in a new
-// private folder and opened by PPR_OPEN_COMMAND, the command that opens it, split into words at blanks
-// (double quotes group a word), the file's path added as the last argument (default "xdg-open"; "true"
-// opens nothing): the spreadsheet application makes a new, untitled workbook from it.
-#include "platform/desktop/DesktopHandover.h"
+// Where the workbook goes is the current run's (platform/base/RunContext.h): its OutputFile names the
+// file a batch run saves (an existing file is never replaced; nothing is opened). Without it, in the
+// window, the schedule is saved as a template in a new private folder and opened by PPR_OPEN_COMMAND,
+// the command that opens it, split into words at blanks (double quotes group a word), the file's path
+// added as the last argument (default "xdg-open"; "true" opens nothing): the spreadsheet application
+// makes a new, untitled workbook from it. The engine comes from the run's SheetFactory (a factory that
+// throws Exception makes OpenExcel fail with "Ошибка открытия Excel." + its message), and ShowWorkbook
+// records the saved file in the run's LastSavedPath.
 #include "platform/sheet/SheetApplication.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/sheet/Worksheet.h"
@@ -32,7 +34,6 @@
 #include <QString>
 #include <QVariant>
 #include <cstdint>
-#include <functional>
 #include <memory>
 
 namespace ExcelCore {
@@ -88,16 +89,7 @@ void ShowWorkbook();
 // Drops the engine, workbook, sheet and buffer; positions, anchors and BufferSize keep their values.
 void ReleaseExcel();
 
-// The file ShowWorkbook saves to; empty (the default) for the window's hand-over. With a Writer, the
-// file is made by it from the workbook (the batch run's PDF).
-void SetOutputFile(const QString& Path, TDesktopHandover::TOutputWriter Writer = {});
-
-// The file the last ShowWorkbook saved, empty before the first.
+// The file the current run's last ShowWorkbook saved (RunContext().LastSavedPath), empty before the first.
 QString LastSavedWorkbookPath();
-
-// Test seam: the factory OpenExcel starts the engine with (nullptr restores the default). A factory that
-// throws Exception makes OpenExcel fail with "Ошибка открытия Excel." + its message. Returns the old one.
-using TSheetApplicationFactory = std::function<std::shared_ptr<TSheetApplication>()>;
-TSheetApplicationFactory SetSheetApplicationFactory(TSheetApplicationFactory Factory);
 
 }  // namespace ExcelCore

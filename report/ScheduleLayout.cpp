@@ -30,7 +30,7 @@ using TColumn = TReportColumn;
 class TScheduleLayout {
 public:
   TScheduleLayout(TDataSet& sp1, const TScheduleYear& meYear) : Fsp1(sp1), FmeYear(meYear) {}
-  void Run();
+  TRunOutcome Run();
 
 private:
   // A column looked up by name on its first use and kept: a field lives while the dataset is open,
@@ -86,12 +86,12 @@ void TScheduleLayout::CheckCellLength(TColumn Column, const QVariant& Value, std
                 QString::number(length), QString::number(MaxCellTextLength)}));
 }
 
-void TScheduleLayout::Run() {
+TRunOutcome TScheduleLayout::Run() {
   using namespace ExcelCore;
   if (Fsp1.IsEmpty()) {
     ShowMessage(u"Для выбранной комбинации типов СИ и подразделения отсутствуют данные."_s);
     ReleaseExcel();
-    return;
+    return TRunOutcome::NoData;
   }
   Fsp1.SetSort(ReportSortField.toString());
   OpenExcel(u"PPR.xlt"_s);
@@ -110,6 +110,7 @@ void TScheduleLayout::Run() {
   MergeMarkedRows(2, 18);
   ShowWorkbook();
   ReleaseExcel();
+  return TRunOutcome::Shown;
 }
 
 // Starts on an instrument's first row and ends on the first row after it.
@@ -181,11 +182,12 @@ void TScheduleLayout::LayOutInstrument() {
 
 }  // namespace
 
-void ExcelDraw(TDataSet& sp1, const TScheduleYear& meYear) {
+TRunOutcome ExcelDraw(TDataSet& sp1, const TScheduleYear& meYear) {
+  TRunOutcome outcome = TRunOutcome::None;
   // The default cursor is back before the references go, on every path.
   try {
     TBusyCursor busy;
-    TScheduleLayout(sp1, meYear).Run();
+    outcome = TScheduleLayout(sp1, meYear).Run();
   } catch (const std::bad_alloc&) {
     ExcelCore::ReleaseExcel();
     throw Exception(u"Недостаточно памяти, чтобы составить график: он не сформирован."_s);
@@ -195,4 +197,5 @@ void ExcelDraw(TDataSet& sp1, const TScheduleYear& meYear) {
     throw;
   }
   ExcelCore::ReleaseExcel();
+  return outcome;
 }

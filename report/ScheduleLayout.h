@@ -6,8 +6,8 @@
 //   ExcelDraw(sp1, TPlainScheduleYear(u"2013"_s));
 //
 // The hourglass shows for the whole call and the default cursor comes back on every path. An empty
-// result shows "Для выбранной комбинации типов СИ и подразделения отсутствуют данные." and starts no
-// workbook. Otherwise sp1 is sorted by "sub" (stably) and on return stands at its end; one header row
+// result shows "Для выбранной комбинации типов СИ и подразделения отсутствуют данные.", starts no
+// workbook and returns TRunOutcome::NoData; a schedule handed over returns TRunOutcome::Shown. Otherwise sp1 is sorted by "sub" (stably) and on return stands at its end; one header row
 // per subdivision ("Sid") and one numbered row per instrument ("IdN") with a due month are written,
 // the body framed, the header rows merged, and the workbook handed to the user (ExcelCore::ShowWorkbook).
 //
@@ -20,8 +20,9 @@
 // valid integer value" (a malformed "VrfDate"), a text longer than a cell holds (naming the column and the
 // instrument's "IdN"), a template without the anchor "#body#" (naming the template), and the workbook
 // engine's messages.
+#include "platform/base/RunContext.h"
 #include "report/ScheduleYear.h"
 
 class TDataSet;
 
-void ExcelDraw(TDataSet& sp1, const TScheduleYear& meYear);
+TRunOutcome ExcelDraw(TDataSet& sp1, const TScheduleYear& meYear);

@@ -1,13 +1,12 @@
 #include "report/TemplateLookup.h"
 
+#include "platform/base/RunContext.h"
 #include "platform/base/SiteFolder.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 
 namespace {
-
-QString GOption;
 
 // "X.xlt" is asked for and "X.xltx" taken in its place; either makes a folder's form present.
 bool TemplateIn(const QString& Path) {
@@ -28,10 +27,8 @@ QString FindTemplate(const QString& TemplateName, const TTemplateSources& Source
 }
 
 TTemplateSources ProcessTemplateSources() {
-  return {GOption, qEnvironmentVariable("PPR_TEMPLATE"), SiteFolder(), ExecutableFolder()};
+  return {RunContext().TemplateOption, qEnvironmentVariable("PPR_TEMPLATE"), SiteFolder(), ExecutableFolder()};
 }
-
-void SetTemplateOption(const QString& Path) { GOption = Path; }
 
 QString ExecutableFolder() {
   const QFileInfo self(QStringLiteral("/proc/self/exe"));

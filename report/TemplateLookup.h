@@ -1,7 +1,7 @@
 #pragma once
 // Which form a schedule is made from. A plant keeps its own form where upgrades do not replace it; the
 // first of these that applies is used:
-//   1. the file named by --template (scripted runs; SetTemplateOption),
+//   1. the file named by --template (scripted runs; the run context's TemplateOption),
 //   2. the file named by the environment variable PPR_TEMPLATE,
 //   3. the site file: SiteFolder() + "/" + the name (/etc/ppr-schedule/PPR.xltx on Linux), when it exists,
 //   4. the name beside the running executable (the shipped form).
@@ -24,11 +24,9 @@ struct TTemplateSources {
 // the working folder.
 QString FindTemplate(const QString& TemplateName, const TTemplateSources& Sources);
 
-// The sources of this process: the option set below, PPR_TEMPLATE, SiteFolder(), the executable's folder.
+// The sources of this run: the current run's TemplateOption, PPR_TEMPLATE, SiteFolder(), the
+// executable's folder.
 TTemplateSources ProcessTemplateSources();
-
-// The --template file of a scripted run; empty (the default) for none.
-void SetTemplateOption(const QString& Path);
 
 // The running executable's folder, links resolved (so that a link in /usr/bin finds the files beside
 // the real program).

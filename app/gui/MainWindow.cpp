@@ -28,10 +28,10 @@ private:
   TApplication& FApp;
 };
 
-TMainWindow::TMainWindow(TApplication& App)
+TMainWindow::TMainWindow(TApplication& App, TRunContext& Context)
     : TAnchorPanel(nullptr, QSize(638, 418)),
       FHooks(std::make_unique<THooks>(App)),
-      FForm(std::make_unique<TfrMain>(*FHooks)) {
+      FForm(std::make_unique<TfrMain>(*FHooks, Context)) {
   setWindowTitle(u"График ППР на год"_s);
   // The form's font; where it is not installed, a sans serif of the same metrics class stands in.
   QFont font;

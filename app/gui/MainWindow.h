@@ -1,7 +1,8 @@
 #pragma once
 // The window the user sees: the controls of the selection form at their places, bound to the
 // headless TfrMain that holds the behaviour. Creating it runs the form's creation handler, so it
-// may throw (the connection fails, a lookup is missing); by then AppException is installed.
+// may throw (the connection fails, a lookup is missing); by then AppException is installed. The form
+// works in the caller's run context (connection, hand-over, messages), which must outlive the window.
 #include "app/frMain.h"
 
 #include "app/gui/AnchorPanel.h"
@@ -19,7 +20,7 @@ class TYearSpinEdit;
 
 class TMainWindow : public TAnchorPanel {
 public:
-  explicit TMainWindow(TApplication& App);
+  TMainWindow(TApplication& App, TRunContext& Context);
   ~TMainWindow() override;
 
   TfrMain& Form() { return *FForm; }

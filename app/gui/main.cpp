@@ -11,6 +11,7 @@
 #include "app/gui/QtMessageService.h"
 #include "platform/base/ArgumentMask.h"
 #include "platform/base/MessageService.h"
+#include "platform/base/RunContext.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -150,12 +151,12 @@ int main(int argc, char** argv) {
     return RunScriptedWithoutWindow(argc, argv, options);
   }
 
+  // The window's one run: made here, installed for the rest of main, handed to the window's form.
   TStartupMessageService startupBoxes;
-  SetMessageService(&startupBoxes);
-  if (options.Demo)
-    ConnectionSettings = DemoConnectionSettings();
-  else
-    ParseCommandLine();
+  TRunContext run;
+  run.Messages = &startupBoxes;
+  const TRunScope runScope(run);
+  run.Connection = options.Demo ? DemoConnectionSettings() : ParseCommandLine();
   // The last reading of the command line (/proc/self/cmdline) is done: the password leaves the process list.
   MaskArguments(argc, argv, options.SecretArguments);
 
@@ -170,14 +171,14 @@ int main(int argc, char** argv) {
   TApplication app(argc, argv);
   platformStart.reset();
   TQtMessageService boxes;
-  SetMessageService(CanShowMessageBoxes() ? static_cast<TMessageService*>(&boxes) : nullptr);
+  run.Messages = CanShowMessageBoxes() ? static_cast<TMessageService*>(&boxes) : nullptr;
   SetApplicationTitle(kTitle);
   QApplication::setApplicationDisplayName(kTitle);
 
   std::unique_ptr<TMainWindow> frMain;
   TFirstPaintProbe firstPaint(sinceMain);
   try {
-    frMain = std::make_unique<TMainWindow>(app);
+    frMain = std::make_unique<TMainWindow>(app, run);
     boxes.MainWindow = frMain.get();
     if (qEnvironmentVariableIsSet("PPR_PRINT_FIRST_PAINT")) frMain->installEventFilter(&firstPaint);
     frMain->show();
@@ -186,6 +187,6 @@ int main(int argc, char** argv) {
   }
   if (!app.Terminated()) app.exec();
   frMain.reset();
-  SetMessageService(nullptr);
+  run.Messages = nullptr;  // boxes goes before the scope ends
   return 0;
 }

@@ -17,6 +17,7 @@
 #include "bench/common/ChildRun.h"
 #include "bench/common/lxw_schedule_book.h"
 #include "platform/base/Exception.h"
+#include "platform/base/RunContext.h"
 #include "platform/data/ado/ADOConnection.h"
 #include "platform/data/ado/ADOStoredProc.h"
 #include "platform/sheet/SheetApplication.h"
@@ -143,9 +144,13 @@ void RunLayout(const std::string& Db, const std::string& Output, const std::stri
   sp1.SetSort(u"sub"_s);  // what ExcelDraw does first; there it then finds the order already set
   const auto t2 = TClock::now();
   std::shared_ptr<TWorkbook> kept;
-  ExcelCore::SetSheetApplicationFactory([&kept] { return std::make_shared<TKeepingApplication>(kept); });
-  ExcelCore::SetOutputFile(QString::fromStdString(Output));
-  ExcelDraw(sp1, TPlainScheduleYear(u"2024"_s));
+  TRunContext run;
+  run.SheetFactory = [&kept] { return std::make_shared<TKeepingApplication>(kept); };
+  run.OutputFile = QString::fromStdString(Output);
+  {
+    const TRunScope scope(run);
+    ExcelDraw(sp1, TPlainScheduleYear(u"2024"_s));
+  }
   const auto t3 = TClock::now();
   const double peak = PeakMiB();
   const double laidOut = ResidentMiB();

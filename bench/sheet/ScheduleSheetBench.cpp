@@ -8,6 +8,7 @@
 #include "bench/common/ChildRun.h"
 #include "bench/common/lxw_schedule_book.h"
 #include "platform/base/Exception.h"
+#include "platform/base/RunContext.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/sheet/Worksheet.h"
 #include "report/ExcelCore.h"
@@ -48,7 +49,9 @@ QString Q(const std::string& Text) { return QString::fromStdString(Text); }
 
 void WriteWithExcelCore(int Rows, const std::string& Path) {
   using namespace ExcelCore;
-  SetOutputFile(QString::fromStdString(Path));
+  TRunContext run;
+  run.OutputFile = QString::fromStdString(Path);
+  const TRunScope scope(run);
   OpenExcel(QStringLiteral("PPR.xlt"));
   ReplaceText(QStringLiteral("#year#"), QStringLiteral("2024"));
   StartBody(QStringLiteral("#body#"));

@@ -1,25 +1,24 @@
 #include "platform/base/MessageService.h"
 
+#include "platform/base/RunContext.h"
+
 #include <cstdio>
+#include <utility>
 
 namespace {
 TStderrMessageService& StderrService() {
   static TStderrMessageService service;
   return service;
 }
-TMessageService* GCurrent = nullptr;
 QString& Title() {
   static QString title;
   return title;
 }
 }  // namespace
 
-TMessageService& MessageService() { return GCurrent ? *GCurrent : StderrService(); }
-
-TMessageService* SetMessageService(TMessageService* Service) {
-  TMessageService* previous = GCurrent;
-  GCurrent = Service;
-  return previous;
+TMessageService& MessageService() {
+  TMessageService* service = RunContext().Messages;
+  return service ? *service : StderrService();
 }
 
 const QString& ApplicationTitle() { return Title(); }
@@ -36,8 +35,8 @@ TMessageAnswer TStderrMessageService::Show(const TMessageBox& Box) {
   return Box.Buttons == TMessageButtons::YesNo ? TMessageAnswer::No : TMessageAnswer::Ok;
 }
 
-TMessageRecorder::TMessageRecorder() : FPrevious(SetMessageService(this)) {}
-TMessageRecorder::~TMessageRecorder() { SetMessageService(FPrevious); }
+TMessageRecorder::TMessageRecorder() : FPrevious(std::exchange(RunContext().Messages, this)) {}
+TMessageRecorder::~TMessageRecorder() { RunContext().Messages = FPrevious; }
 
 TMessageAnswer TMessageRecorder::Show(const TMessageBox& Box) {
   Shown.push_back(Box);

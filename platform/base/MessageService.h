@@ -1,7 +1,7 @@
 #pragma once
-// Every modal box of the program goes through one process-wide service: the window installs one that
-// shows QMessageBox, tests install a TMessageRecorder, and a run without a window writes to stderr.
-// Nothing below Widgets ever blocks on a real dialog.
+// Every modal box of the program goes through the run context's message service (RunContext.h): the
+// window's run holds one that shows QMessageBox, tests a TMessageRecorder, and a run without one writes
+// to stderr. Nothing below Widgets ever blocks on a real dialog.
 #include <QString>
 #include <deque>
 #include <vector>
@@ -24,12 +24,11 @@ public:
   virtual TMessageAnswer Show(const TMessageBox& Box) = 0;
 };
 
-// The current service; the stderr one until another is installed.
+// The current run's service (RunContext().Messages); the stderr one where the run has none.
 TMessageService& MessageService();
-// Installs Service (nullptr restores the stderr service) and returns the one it replaces.
-TMessageService* SetMessageService(TMessageService* Service);
 
-// The application title, caption of the plain information messages.
+// The application title, caption of the plain information messages: the application's own, set once
+// at start, the same for every run.
 const QString& ApplicationTitle();
 void SetApplicationTitle(const QString& Title);
 
@@ -43,8 +42,8 @@ public:
   TMessageAnswer Show(const TMessageBox& Box) override;
 };
 
-// For tests: installs itself for its lifetime, keeps every box shown and answers from a queue
-// (Ok, or No for a question, when the queue is empty).
+// For tests: the current run's service for its lifetime (the run's previous one comes back when it
+// goes), keeps every box shown and answers from a queue (Ok, or No for a question, when it is empty).
 class TMessageRecorder : public TMessageService {
 public:
   TMessageRecorder();

@@ -1,6 +1,7 @@
 #include "platform/desktop/DesktopHandover.h"
 
 #include "platform/base/Exception.h"
+#include "platform/base/RunContext.h"
 #include "platform/base/TerminationDeferral.h"
 #include "platform/sheet/Workbook.h"
 
@@ -22,10 +23,8 @@ extern char** environ;
 
 namespace {
 
-QString GOutputFile;
-TDesktopHandover::TOutputWriter GOutputWriter;
 // Openers still running after their first second (xdg-open may wait for the application): reaped
-// later, so that they do not linger as zombies.
+// later, so that they do not linger as zombies. Child processes belong to the process, not to a run.
 std::vector<pid_t> GRunningOpeners;
 
 void ReapFinishedOpeners() {
@@ -64,19 +63,15 @@ QString StartOpener(const QString& Program, const QStringList& Args) {
 
 }  // namespace
 
-void TDesktopHandover::SetOutputFile(const QString& Path, TOutputWriter Writer) {
-  GOutputFile = Path;
-  GOutputWriter = std::move(Writer);
-}
-QString TDesktopHandover::OutputFile() { return GOutputFile; }
-
 QString TDesktopHandover::HandOver(TWorkbook& Book) {
-  if (!GOutputFile.isEmpty()) {
-    if (GOutputWriter)
-      GOutputWriter(Book, GOutputFile);
+  const TRunContext& run = RunContext();
+  if (!run.OutputFile.isEmpty()) {
+    const QString output = run.OutputFile;
+    if (run.OutputWriter)
+      run.OutputWriter(Book, output);
     else
-      Book.SaveAs(GOutputFile);
-    return GOutputFile;
+      Book.SaveAs(output);
+    return output;
   }
   // From the folder's making to the opener's start: a signal meanwhile would leave a folder nobody opens.
   const TTerminationDeferral deferral;

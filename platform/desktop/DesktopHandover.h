@@ -1,6 +1,8 @@
 #pragma once
 // Handing a finished workbook to the user.
 //
+// Where the workbook goes is the current run's (RunContext.h: OutputFile, OutputWriter).
+//
 // In the window (no output file set) the user gets a new, unsaved workbook: the schedule is saved as a
 // template ("PPR.xltx", template content type) in a new private folder (mode 0700) under the temporary
 // folder and opened there; a spreadsheet application makes an untitled workbook from a template, so the
@@ -23,10 +25,6 @@ public:
   // within its first second (the message then names the saved file).
   static QString HandOver(TWorkbook& Book);
 
-  // Makes the output file Path from the workbook in place of the plain save.
+  // Makes the output file Path from the workbook in place of the plain save (TRunContext::OutputWriter).
   using TOutputWriter = std::function<void(TWorkbook& Book, const QString& Path)>;
-  // The batch run's output file; empty (the default) for the window's hand-over. With a Writer, the
-  // hand-over calls it to make the file.
-  static void SetOutputFile(const QString& Path, TOutputWriter Writer = {});
-  static QString OutputFile();
 };

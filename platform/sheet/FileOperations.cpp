@@ -1,15 +1,11 @@
 #include "platform/sheet/FileOperations.h"
 
+#include "platform/base/RunContext.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstdio>
-
-namespace {
-
-TFileOperations* GOperations = nullptr;
-
-}  // namespace
 
 TFileOperations::~TFileOperations() = default;
 
@@ -37,11 +33,6 @@ int TFileOperations::Remove(const char* Path) { return unlink(Path); }
 
 TFileOperations& FileOperations() {
   static TFileOperations system;
-  return GOperations ? *GOperations : system;
-}
-
-TFileOperations* SetFileOperations(TFileOperations* Operations) {
-  TFileOperations* previous = GOperations;
-  GOperations = Operations;
-  return previous;
+  TFileOperations* operations = RunContext().Files;
+  return operations ? *operations : system;
 }

@@ -6,8 +6,9 @@
 //
 //   class TFullDisk : public TFileOperations { ... Write(...) { errno = ENOSPC; return -1; } };
 //   TFullDisk disk;
-//   TFileOperations* old = SetFileOperations(&disk);   // ... the save fails ...
-//   SetFileOperations(old);
+//   TRunContext run;
+//   run.Files = &disk;
+//   const TRunScope scope(run);   // ... the save fails ...
 #include <sys/types.h>
 #include <cstddef>
 
@@ -26,7 +27,5 @@ public:
   virtual int Remove(const char* Path);  // unlink
 };
 
-// The operations in use: the system's own unless a test installed others.
+// The operations in use: the current run's (RunContext().Files), the system's own where it has none.
 TFileOperations& FileOperations();
-// Test seam: installs Operations (nullptr: the system's) and returns the previous ones.
-TFileOperations* SetFileOperations(TFileOperations* Operations);

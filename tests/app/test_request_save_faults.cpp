@@ -1,9 +1,9 @@
 // The report request when the disk fails under the save: the form shows the engine's message naming
 // the file, nothing is left where the workbook was to go, the template stays as it was, and the next
 // request from the same form saves the schedule. Runs over the demo database the build makes.
-#include "app/ConnectionSettings.h"
 #include "app/frMain.h"
 #include "platform/base/MessageService.h"
+#include "platform/base/RunContext.h"
 #include "platform/sheet/FileOperations.h"
 #include "report/ExcelCore.h"
 #include "tests/support/TestSupport.h"
@@ -55,21 +55,24 @@ TEST(RequestSaveFaults, AFullDiskIsShownAndTheNextRequestSaves) {
   ASSERT_FALSE(templateBytes.isEmpty());
   QTemporaryDir dir;
   const QString output = dir.filePath(u"schedule.xlsx"_s);
-  ExcelCore::SetOutputFile(output);
-
-  ConnectionSettings = {u"sqlite"_s, demo, u"demo"_s, u""_s, u""_s};
+  // The test's own run: whatever fails below, nothing of it reaches the next test.
+  TRunContext run;
+  run.OutputFile = output;
+  run.Connection = {u"sqlite"_s, demo, u"demo"_s, u""_s, u""_s};
+  const TRunScope scope(run);
   TFakeApp app;
   TMessageRecorder boxes;
-  TfrMain form(app);
+  TfrMain form(app, run);
   form.GetCurrentYear = [] { return 2026; };
   form.FormCreate();
   for (TLxADOTree* tree : {&form.LxADOTree1, &form.LxADOTree2, &form.LxADOTree3})
     SetAllCheckState(*tree, csCheckedNormal);
 
   TFullDisk disk;
-  TFileOperations* previous = SetFileOperations(&disk);
+  run.Files = &disk;
   form.btn1Click();
-  SetFileOperations(previous);
+  run.Files = nullptr;  // the disk works again for the next request of this run
+  EXPECT_EQ(run.Outcome, TRunOutcome::None) << "a failed save is no schedule shown";
   ASSERT_EQ(boxes.Shown.size(), 1u);
   EXPECT_EQ(boxes.Shown[0].Text, u"Не удалось записать книгу «"_s + output + u"»: "_s +
                                      QString::fromLocal8Bit(std::strerror(ENOSPC)) + u"."_s);
@@ -80,10 +83,11 @@ TEST(RequestSaveFaults, AFullDiskIsShownAndTheNextRequestSaves) {
   // The same form, the disk working again.
   form.btn1Click();
   EXPECT_EQ(boxes.Shown.size(), 1u) << "no message this time";
+  EXPECT_EQ(run.Outcome, TRunOutcome::Shown);
+  EXPECT_EQ(run.LastSavedPath, output);
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
             QStringList{u"schedule.xlsx"_s});
   EXPECT_EQ(Bytes(templateFile), templateBytes);
-  ExcelCore::SetOutputFile({});
 }
 
 }  // namespace

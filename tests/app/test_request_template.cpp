@@ -2,9 +2,9 @@
 // PPR_TEMPLATE before the site file and the shipped form, and a message about the form names the file
 // actually used. Runs the form's btn1Click over the demo database, the workbook handed over as in the
 // window (the test main's opener opens nothing).
-#include "app/ConnectionSettings.h"
 #include "app/frMain.h"
 #include "platform/base/MessageService.h"
+#include "platform/base/RunContext.h"
 #include "report/ExcelCore.h"
 #include "tests/support/TestSupport.h"
 #include "tree/DBTreeViewCore.h"
@@ -31,10 +31,12 @@ TEST(RequestTemplate, TheWindowFillsTheFormNamedByPprTemplate) {
   ASSERT_EQ(made.ExitCode, 0) << made.Stderr.toStdString();
   const QString absent = dir.filePath(u"absent.xltx"_s);
 
-  ConnectionSettings = {u"sqlite"_s, TestSupport::BinDir() + u"/demo.db"_s, u"demo"_s, u""_s, u""_s};
+  TRunContext run;
+  run.Connection = {u"sqlite"_s, TestSupport::BinDir() + u"/demo.db"_s, u"demo"_s, u""_s, u""_s};
+  const TRunScope scope(run);
   TFakeApp app;
   TMessageRecorder boxes;
-  TfrMain form(app);
+  TfrMain form(app, run);
   form.GetCurrentYear = [] { return 2027; };
   form.FormCreate();
   for (TLxADOTree* tree : {&form.LxADOTree1, &form.LxADOTree2, &form.LxADOTree3})

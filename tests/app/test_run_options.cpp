@@ -206,3 +206,9 @@ TEST(RunOptions, ThePasswordsArgumentsAreKnownByTheirIndex) {
 }
 
 }  // namespace
+
+TEST(RunOptions, TheUsageShowsTheHostSwitchesInTheHostsOrder) {
+  EXPECT_TRUE(UsageText().contains(
+      u"\nHOST-SWITCHES  /RepSqlServer \"S\" /RepDBSource \"D\" /RepUserLogin \"L\" /RepUserPass \"P\" /RepExtraData \"E\"\n"_s))
+      << UsageText().toStdString();
+}

@@ -1,8 +1,8 @@
 // The selection window's behaviour and the report request, headless, over a real SQLite report
 // database: creation, the check handlers, select-all, the page change, and what the request sends.
-#include "app/ConnectionSettings.h"
 #include "app/frMain.h"
 #include "platform/base/MessageService.h"
+#include "platform/base/RunContext.h"
 #include "tests/app/ReportDbFixture.h"
 #include "tree/TLxNodeItem.h"
 
@@ -45,14 +45,17 @@ QStringList CheckedKeys(TVirtualStringTree& Tree) {
 class SelectionWindow : public ::testing::Test {
 protected:
   explicit SelectionWindow(const QString& ReportBody = {}) : Db(StandardLookups(), ReportBody) {
-    ConnectionSettings = {u"sqlite"_s, Db.Path(), u"demo"_s, u""_s, u""_s};
-    Window = std::make_unique<TfrMain>(App);
+    Run.Connection = {u"sqlite"_s, Db.Path(), u"demo"_s, u""_s, u""_s};
+    Window = std::make_unique<TfrMain>(App, Run);
     Window->GetCurrentYear = [] { return 2026; };
     Window->FormCreate();
   }
   void Click(TLxADOTree& Tree, int Key) { Tree.ToggleCheckByUser(NodeByKey(Tree, QString::number(Key))); }
 
   TReportDb Db;
+  // The test's own run, installed before the recorder so that the recorder becomes its service.
+  TRunContext Run;
+  TRunScope Scope{Run};
   TFakeApp App;
   TMessageRecorder Boxes;
   std::unique_ptr<TfrMain> Window;
@@ -199,11 +202,13 @@ TEST_F(SelectionWindow, YearThatIsNoIntegerIsShownAndTheProcedureNotRun) {
 }
 
 TEST(SelectionWindowStart, ConnectionFailureReachesAppExceptionAndEndsTheProgram) {
+  QTemporaryDir dir;
+  TRunContext run;
+  run.Connection = {u"sqlite"_s, dir.filePath(u"missing.db"_s), u"demo"_s, u""_s, u""_s};
+  const TRunScope scope(run);
   TFakeApp app;
   TMessageRecorder boxes;
-  QTemporaryDir dir;
-  ConnectionSettings = {u"sqlite"_s, dir.filePath(u"missing.db"_s), u"demo"_s, u""_s, u""_s};
-  TfrMain w(app);
+  TfrMain w(app, run);
   try {
     w.FormCreate();
     FAIL() << "a missing database must fail the creation";

@@ -10,19 +10,16 @@
 
 void TExcelCoreTest::SetUp() {
   ExcelCore::ReleaseExcel();
-  ExcelCore::SetOutputFile({});
   // Whatever the runner passes, a test never opens a workbook on a desktop.
   qputenv("PPR_OPEN_COMMAND", "true");
 }
 
 void TExcelCoreTest::TearDown() {
   // Every workbook a test had the layer save passes the strict reader.
-  if (const QString saved = ExcelCore::LastSavedWorkbookPath();
+  if (const QString saved = FRun.LastSavedPath;
       !saved.isEmpty() && saved.startsWith(FScratch.path()) && QFileInfo::exists(saved))
     ExpectStrictWorkbook(saved);
   ExcelCore::ReleaseExcel();
-  ExcelCore::SetSheetApplicationFactory(nullptr);
-  ExcelCore::SetOutputFile({});
   for (const QString& name : FPlaced) QFile::remove(TestSupport::BinDir() + u'/' + name);
 }
 
@@ -54,6 +51,6 @@ QString TExcelCoreTest::PlaceFile(const QByteArray& Bytes, const QString& Extens
 
 QString TExcelCoreTest::OutputTo(const QString& Name) {
   const QString path = FScratch.filePath(Name);
-  ExcelCore::SetOutputFile(path);
+  FRun.OutputFile = path;
   return path;
 }

@@ -178,10 +178,13 @@ print(json.dumps({"lost": lost, "count": len(texts)}, ensure_ascii=False))
   return lost;
 }
 
-TRun Draw(TDataSet& sp1, const QString& Year, const QTemporaryDir& Dir) {
+TRun Draw(TDataSet& sp1, const QString& Year, const QTemporaryDir& Dir, TSheetApplicationFactory Factory) {
   TRun run;
   run.Output = Dir.filePath(u"schedule.xlsx"_s);
-  ExcelCore::SetOutputFile(run.Output);
+  TRunContext context;
+  context.OutputFile = run.Output;
+  context.SheetFactory = std::move(Factory);
+  const TRunScope scope(context);
   // Never a desktop application, whatever the runner passes on.
   qputenv("PPR_OPEN_COMMAND", "true");
   TMessageRecorder messages;
@@ -189,12 +192,12 @@ TRun Draw(TDataSet& sp1, const QString& Year, const QTemporaryDir& Dir) {
     run.Cursors << (Cursor == crHourGlass ? u"hourglass"_s : Cursor == crDefault ? u"default"_s : u"other"_s);
   };
   try {
-    ExcelDraw(sp1, TPlainScheduleYear(Year));
+    run.Outcome = ExcelDraw(sp1, TPlainScheduleYear(Year));
   } catch (const Exception& error) {
     run.Error = error.Message();
   }
   Screen().OnCursorChange = nullptr;
-  ExcelCore::SetOutputFile({});
+  run.LastSaved = context.LastSavedPath;
   for (const TMessageBox& box : messages.Shown) run.Messages << box.Caption + u": "_s + box.Text;
   run.Saved = QFileInfo::exists(run.Output);
   if (run.Saved) ExpectStrictWorkbook(run.Output);

@@ -2,6 +2,7 @@
 // Fixtures for the schedule layout tests: a scratch SQLite report database whose rprt_get_PPR_box
 // returns given rows, the procedure opened as sp1, one ExcelDraw run into a scratch output file,
 // and the saved workbook read back by openpyxl.
+#include "platform/base/RunContext.h"
 #include "platform/data/ado/ADOConnection.h"
 #include "platform/data/ado/ADOStoredProc.h"
 #include "platform/sheet/SheetApplication.h"
@@ -44,7 +45,7 @@ public:
 };
 
 // An engine that makes every workbook from the template at Path, whatever name the layout asks for
-// (install it with ExcelCore::SetSheetApplicationFactory).
+// (hand it to Draw as the run's engine factory).
 class TFixedTemplateApplication : public TSheetApplication {
 public:
   explicit TFixedTemplateApplication(QString Path) : FPath(std::move(Path)) {}
@@ -82,9 +83,12 @@ struct TRun {
   QString Error;
   QString Output;  // the output file it was given
   bool Saved = false;
-  QStringList Cursors;   // "hourglass" / "default", in order
-  QStringList Messages;  // "caption: text"
+  QStringList Cursors;                      // "hourglass" / "default", in order
+  QStringList Messages;                     // "caption: text"
+  TRunOutcome Outcome = TRunOutcome::None;  // ExcelDraw's answer; None when it failed
+  QString LastSaved;                        // the file the run's hand-over saved, empty for none
 };
-TRun Draw(TDataSet& sp1, const QString& Year, const QTemporaryDir& Dir);
+// ExcelDraw over sp1 in a run of its own, the workbook going to Dir; Factory, when given, starts the engine.
+TRun Draw(TDataSet& sp1, const QString& Year, const QTemporaryDir& Dir, TSheetApplicationFactory Factory = {});
 
 }  // namespace ScheduleFixture

@@ -104,7 +104,7 @@ TEST(ScheduleDemo, WholeDemoDatabaseForOneYear) {
   const ScheduleFixture::TRun run = ScheduleFixture::Draw(sp1, u"2024"_s, dir);
   ASSERT_EQ(run.Error, QString());
   ASSERT_TRUE(run.Saved);
-  EXPECT_EQ(ExcelCore::LastSavedWorkbookPath(), run.Output);
+  EXPECT_EQ(run.LastSaved, run.Output);
 
   const TestSupport::ProcessResult check = TestSupport::RunPython(CheckScript, {demo, run.Output, u"2024"_s});
   ASSERT_EQ(check.ExitCode, 0) << check.Stderr.toStdString();

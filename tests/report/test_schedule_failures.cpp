@@ -31,13 +31,10 @@ QStringList LeftBehind(const QTemporaryDir& Dir) {
   return files;
 }
 
-// A run for 2013 with the engines Factory makes; the default engine comes back afterwards.
-ScheduleFixture::TRun DrawWith(ExcelCore::TSheetApplicationFactory Factory, ScheduleFixture::TReport& Report,
+// A run for 2013 with the engines Factory makes.
+ScheduleFixture::TRun DrawWith(TSheetApplicationFactory Factory, ScheduleFixture::TReport& Report,
                                const QTemporaryDir& Dir) {
-  ExcelCore::SetSheetApplicationFactory(std::move(Factory));
-  ScheduleFixture::TRun run = ScheduleFixture::Draw(Report.sp1, u"2013"_s, Dir);
-  ExcelCore::SetSheetApplicationFactory(nullptr);
-  return run;
+  return ScheduleFixture::Draw(Report.sp1, u"2013"_s, Dir, std::move(Factory));
 }
 
 void ExpectNothingShown(const ScheduleFixture::TRun& Run, const QTemporaryDir& Dir) {
@@ -186,6 +183,7 @@ TEST(ScheduleFailures, NoRowsShowsTheMessageAndStartsNoWorkbook) {
   EXPECT_EQ(run.Messages, QStringList{ApplicationTitle() +
                                       u": Для выбранной комбинации типов СИ и подразделения отсутствуют данные."_s});
   EXPECT_EQ(started, 0);
+  EXPECT_EQ(run.Outcome, TRunOutcome::NoData) << "no data is the run's answer, not only a message";
   ExpectNothingShown(run, dir);
 }
 

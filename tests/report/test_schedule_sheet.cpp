@@ -71,12 +71,12 @@ TEST(ScheduleSheet, HeadersNumberingDropsAndTemplateRows) {
            }));
   QMap<int, QStringList> templateRows;
   const QString marked = MakeMarkedTemplate(dir, templateRows);
-  ExcelCore::SetSheetApplicationFactory(
-      [marked] { return std::make_shared<ScheduleFixture::TFixedTemplateApplication>(marked); });
-  const ScheduleFixture::TRun run = ScheduleFixture::Draw(report.sp1, u"2013"_s, dir);
-  ExcelCore::SetSheetApplicationFactory(nullptr);
+  const ScheduleFixture::TRun run = ScheduleFixture::Draw(report.sp1, u"2013"_s, dir, [marked] {
+    return std::make_shared<ScheduleFixture::TFixedTemplateApplication>(marked);
+  });
   ASSERT_EQ(run.Error, QString());
   ASSERT_TRUE(run.Saved);
+  EXPECT_EQ(run.Outcome, TRunOutcome::Shown);
   EXPECT_EQ(run.Cursors, (QStringList{u"hourglass"_s, u"default"_s}));
   EXPECT_EQ(run.Messages, QStringList());
   EXPECT_TRUE(report.sp1.Active());

@@ -1,5 +1,6 @@
 // Which form a schedule is made from: --template, PPR_TEMPLATE, the site folder, beside the executable,
 // the first that applies, over scratch folders standing in for /etc/ppr-schedule and the program's own.
+#include "platform/base/RunContext.h"
 #include "platform/base/SiteFolder.h"
 #include "report/TemplateLookup.h"
 #include "tests/support/TestSupport.h"
@@ -66,10 +67,15 @@ TEST(TemplateLookup, NamedFilesAreTakenAsNamedAndMadeAbsolute) {
 
 TEST(TemplateLookup, ProcessSourcesReadTheOptionTheEnvironmentAndTheSiteFolder) {
   qputenv("PPR_TEMPLATE", "/srv/forms/PPR.xltx");
-  SetTemplateOption(u"/tmp/scripted.xltx"_s);
-  const TTemplateSources sources = ProcessTemplateSources();
-  SetTemplateOption({});
+  TRunContext run;
+  run.TemplateOption = u"/tmp/scripted.xltx"_s;
+  TTemplateSources sources;
+  {
+    const TRunScope scope(run);
+    sources = ProcessTemplateSources();
+  }
   qunsetenv("PPR_TEMPLATE");
+  EXPECT_EQ(ProcessTemplateSources().Option, QString()) << "the option goes with its run";
   EXPECT_EQ(sources.Option, u"/tmp/scripted.xltx"_s);
   EXPECT_EQ(sources.Environment, u"/srv/forms/PPR.xltx"_s);
   EXPECT_EQ(sources.SiteFolder, SiteFolder());

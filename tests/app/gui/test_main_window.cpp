@@ -1,11 +1,11 @@
 // The real window under Qt's offscreen platform, over a real SQLite report database: the controls
 // at their places, the trees shown, the page change, the buttons, the anchors, and a failed start.
-#include "app/ConnectionSettings.h"
 #include "app/gui/Application.h"
 #include "app/gui/MainWindow.h"
 #include "app/gui/QtMessageService.h"
 #include "app/gui/YearSpinEdit.h"
 #include "platform/base/MessageService.h"
+#include "platform/base/RunContext.h"
 #include "platform/vtree/view/TVirtualTreeView.h"
 #include "tests/app/ReportDbFixture.h"
 #include "tests/app/gui/TestApplication.h"
@@ -29,9 +29,12 @@ class MainWindowTest : public ::testing::Test {
 protected:
   MainWindowTest() : Db(StandardLookups()) {
     App();
-    ConnectionSettings = {u"sqlite"_s, Db.Path(), u"demo"_s, u""_s, u""_s};
+    Run.Connection = {u"sqlite"_s, Db.Path(), u"demo"_s, u""_s, u""_s};
   }
   TReportDb Db;
+  // The test's own run, installed before the recorder so that the recorder becomes its service.
+  TRunContext Run;
+  TRunScope Scope{Run};
   TMessageRecorder Boxes;
 };
 
@@ -43,7 +46,7 @@ int CheckedCount(TVirtualStringTree& Tree) {
 }
 
 TEST_F(MainWindowTest, ControlsAtTheirPlacesAndTheTreesShown) {
-  TMainWindow w(App());
+  TMainWindow w(App(), Run);
   w.show();
   EXPECT_EQ(w.windowTitle(), u"График ППР на год"_s);
   // 625 x 410 counts the frame, as the form's constraints do.
@@ -69,7 +72,7 @@ TEST_F(MainWindowTest, ControlsAtTheirPlacesAndTheTreesShown) {
 }
 
 TEST_F(MainWindowTest, PagesButtonsAndTheRequestThroughTheControls) {
-  TMainWindow w(App());
+  TMainWindow w(App(), Run);
   w.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
   w.pgc1->setCurrentIndex(1);
@@ -89,7 +92,7 @@ TEST_F(MainWindowTest, PagesButtonsAndTheRequestThroughTheControls) {
 }
 
 TEST_F(MainWindowTest, AnchoredControlsFollowAResize) {
-  TMainWindow w(App());
+  TMainWindow w(App(), Run);
   w.show();
   const QRect run = w.Run->geometry();
   const QRect tabs = w.pgc1->geometry();
@@ -101,7 +104,7 @@ TEST_F(MainWindowTest, AnchoredControlsFollowAResize) {
 }
 
 TEST_F(MainWindowTest, FocusStartsOnTheRequest) {
-  TMainWindow w(App());
+  TMainWindow w(App(), Run);
   w.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
   EXPECT_EQ(w.focusWidget(), w.Run);
@@ -156,12 +159,14 @@ TEST(YearField, ArrowsFollowTheTypedText) {
 
 TEST(MainWindowStart, FailedConnectionShowsTheErrorAndTerminates) {
   TApplication& app = App();
-  TMessageRecorder boxes;
   QTemporaryDir dir;
-  ConnectionSettings = {u"sqlite"_s, dir.filePath(u"absent.db"_s), u"demo"_s, u""_s, u""_s};
+  TRunContext run;
+  run.Connection = {u"sqlite"_s, dir.filePath(u"absent.db"_s), u"demo"_s, u""_s, u""_s};
+  const TRunScope scope(run);
+  TMessageRecorder boxes;
   std::unique_ptr<TMainWindow> w;
   try {
-    w = std::make_unique<TMainWindow>(app);
+    w = std::make_unique<TMainWindow>(app, run);
     FAIL() << "the window must not come into use";
   } catch (const std::exception& e) {
     app.HandleException(e);

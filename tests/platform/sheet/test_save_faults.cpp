@@ -2,6 +2,7 @@
 // Every failure names the file, leaves nothing at the target or beside it, leaves the template as it
 // was, and the same workbook saves once the device works again.
 #include "platform/base/Exception.h"
+#include "platform/base/RunContext.h"
 #include "platform/sheet/FileOperations.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/sheet/Worksheet.h"
@@ -104,14 +105,18 @@ private:
   }
 };
 
-// Installs the device for one scope.
+// A run of its own whose file operations are the device, for one scope.
 class TDeviceScope {
 public:
-  explicit TDeviceScope(TFailingDevice& Device) : FPrevious(SetFileOperations(&Device)) {}
-  ~TDeviceScope() { SetFileOperations(FPrevious); }
+  explicit TDeviceScope(TFailingDevice& Device) : FScope(WithFiles(FRun, Device)) {}
 
 private:
-  TFileOperations* FPrevious;
+  static TRunContext& WithFiles(TRunContext& Run, TFileOperations& Files) {
+    Run.Files = &Files;
+    return Run;
+  }
+  TRunContext FRun;
+  TRunScope FScope;
 };
 
 QByteArray Bytes(const QString& Path) {
