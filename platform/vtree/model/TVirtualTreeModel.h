@@ -12,7 +12,7 @@
 //   TVirtualTreeModel model(tree);
 //   QTreeView view;  view.setModel(&model);    // or TVirtualTreeView, which keeps both in step
 #include "platform/vtree/TVirtualStringTree.h"
-#include "platform/vtree/view/TVirtualTreeMimeData.h"
+#include "platform/vtree/model/TVirtualTreeMimeData.h"
 
 #include <QAbstractItemModel>
 #include <exception>

@@ -1,5 +1,5 @@
 // Structure of the model and the translation of the tree's announcements.
-#include "platform/vtree/view/TVirtualTreeModel.h"
+#include "platform/vtree/model/TVirtualTreeModel.h"
 
 #include "platform/base/TReentryGuard.h"
 
