@@ -1,10 +1,7 @@
 // Building nodes from the clone: activation, the top level, branches on first need, text and images.
 #include "tree/TLxDBTreeView.h"
 
-#include "platform/base/IntegerConversion.h"
 #include "platform/vtree/TUpdateBracket.h"
-
-#include <utility>
 
 namespace {
 QString VariantText(const QVariant& Value) { return Value.isNull() ? QString() : Value.toString(); }
@@ -41,8 +38,7 @@ void TLxDBTreeView::Clear() {
 }
 
 void TLxDBTreeView::DataActiveChanged() {
-  ForgetChildTable();
-  FChildFilterOwed.reset();  // the clone it was owed to goes
+  FFullExpansion.Reset();  // the clone it knew goes
   if (FDataLink->Active() && FDataLink->IsDataAvail()) {
     if (FCloneDataSet) {
       // A field name changed while open: the old clone and its nodes go before the new clone comes.
@@ -173,69 +169,15 @@ void TLxDBTreeView::DoInitChildren(PVirtualNode Node, std::uint32_t& ChildCount)
   TLxNodeItem* item = NodeItem(Node);
   if (!(Node->States & vsInitialized) || !FCloneDataSet || !item) return;
   TUpdateBracket update(*this);
-  if (const std::shared_ptr<const TLxChildTable> table = FChildTable) {
-    std::int64_t key = 0;
-    if (TLxChildTable::ParseKey(item->Key(), key)) {
-      FChildFilterOwed = item->Key();
-      ChildCount = LoadTableRows(*table, Node, key);
-      return;
-    }
-  }
-  FChildFilterOwed.reset();  // the filtered load leaves the clone as it should be
+  if (FFullExpansion.LoadFromTable(Node, item->Key(), ChildCount)) return;
   SetChildFilter(item->Key());
   ChildCount = LoadFilteredRows(Node);
-  if (FFullExpanding > 0) ConsiderChildTable(item->Key(), ChildCount);
+  FFullExpansion.FilteredLoaded(item->Key(), ChildCount);
 }
 
-void TLxDBTreeView::ConsiderChildTable(const QString& Key, std::uint32_t Loaded) {
-  FLoadedInFullExpand += Loaded;
-  if (FChildTable || FChildTableRefused || !FCloneKeyField || !FCloneParentField) return;
-  // The whole tree loads every row that hangs under the top level: the pass pays at once. One
-  // branch may hold few of the rows: the pass waits until the loads have brought a share of them.
-  const auto rows = static_cast<std::uint32_t>(FCloneDataSet->RecordCount());
-  if (!FWholeTreeExpanding && FLoadedInFullExpand < rows / 16) return;
-  // Only where the filter is the plain "parent=key": a master filter or a descendant's own
-  // child filter decides more than the table knows.
-  FChildTableRefused = true;
-  if (FCloneDataSet->Filter() != FDBTreeFields->ParentFieldName() + QStringLiteral("=") + Key) return;
-  auto table = std::make_shared<TLxChildTable>();
-  FChildFilterOwed = Key;  // the pass below moves the clone
-  if (!table->Build(*FCloneDataSet, *FCloneKeyField, *FCloneParentField, FCloneListField, FCloneHasChildrenField))
-    return;
-  FNodes->Reserve(static_cast<int>(rows));
-  FChildTable = std::move(table);
-}
+void TLxDBTreeView::DoBeforeFullExpand(PVirtualNode Node) { FFullExpansion.Begin(Node == nullptr); }
 
-std::uint32_t TLxDBTreeView::LoadTableRows(const TLxChildTable& Table, PVirtualNode Parent, std::int64_t Key) {
-  std::uint32_t count = 0;
-  Table.ForEachChild(Key, [&](const TLxChildTable::TRow& Row) {
-    SetHasChildren(AddItemNode(Parent, IntToStr(Row.Key), Row.Caption), Row.HasChildren);
-    ++count;
-  });
-  return count;
-}
-
-void TLxDBTreeView::DoBeforeFullExpand(PVirtualNode Node) {
-  if (FFullExpanding++ > 0) return;
-  FWholeTreeExpanding = Node == nullptr;
-  FLoadedInFullExpand = 0;
-  FChildTableRefused = false;
-}
-
-void TLxDBTreeView::DoAfterFullExpand() {
-  if (--FFullExpanding > 0) return;
-  FChildTable.reset();
-  SettleChildFilter();
-}
-
-void TLxDBTreeView::SettleChildFilter() {
-  if (!FChildFilterOwed) return;
-  const QString key = *std::exchange(FChildFilterOwed, std::nullopt);
-  if (!FCloneDataSet || !FCloneDataSet->Active()) return;
-  SetChildFilter(key);
-  FCloneDataSet->SetFiltered(false);
-  FCloneDataSet->First();
-}
+void TLxDBTreeView::DoAfterFullExpand() { FFullExpansion.End(); }
 
 void TLxDBTreeView::DoFreeNode(PVirtualNode Node) {
   if (Node == FDraggedNode) FDraggedNode = nullptr;

@@ -16,15 +16,14 @@
 #include "platform/data/cursor/DataSet.h"
 #include "platform/data/cursor/DataSource.h"
 #include "platform/vtree/TVirtualStringTree.h"
-#include "tree/TLxChildTable.h"
 #include "tree/TLxDBTreeFields.h"
 #include "tree/TLxDBTreeImages.h"
 #include "tree/TLxDBTreeViewLink.h"
+#include "tree/TLxFullExpansion.h"
 #include "tree/TLxNodeList.h"
 
 #include <QVariant>
 #include <memory>
-#include <optional>
 
 class TLxDBTreeView : public TVirtualStringTree {
 public:
@@ -94,6 +93,7 @@ protected:
 private:
   friend class TLxDBTreeViewLink;
   friend class TLxDBTreeFields;
+  friend class TLxFullExpansion;
   // Activation handling: rebuild from a fresh clone when the master is available, else empty.
   void DataActiveChanged();
   // The link's dataset-changed notice, after its record-changed part.
@@ -101,19 +101,6 @@ private:
   void SwitchCloneFilterOff() noexcept;
   // Loads the clone's rows under the current child filter as children of Parent (none: top level).
   std::uint32_t LoadFilteredRows(PVirtualNode Parent);
-  // Within a full expansion: after the first filtered load when it covers the whole tree, once the
-  // filtered loads have brought a sixteenth of the rows when it covers one branch, the rest come
-  // from a table of the clone's rows read in one pass, where it can answer as the filter would
-  // (TLxChildTable); Key is the branch just loaded.
-  void ConsiderChildTable(const QString& Key, std::uint32_t Loaded);
-  std::uint32_t LoadTableRows(const TLxChildTable& Table, PVirtualNode Parent, std::int64_t Key);
-  // Leaves the clone as the filtered loads would have: the last branch's filter text, filtering
-  // off, on the first row.
-  void SettleChildFilter();
-  // A change of the master's rows: the table no longer tells what the filter would find. The
-  // master's notices are what call it: a row posted through another cursor over the same rows
-  // while an expansion runs is not seen by the branches it loads from the table.
-  void ForgetChildTable() { FChildTable.reset(); }
   void MoveRow(TField* ParentField);
   bool IsInSubtree(PVirtualNode Node, PVirtualNode Top) const;
 
@@ -131,10 +118,5 @@ private:
   TField* FCloneListField = nullptr;
   std::unique_ptr<TLxDBTreeImages> FDBTreeImages;
 
-  int FFullExpanding = 0;  // nesting of FullExpand
-  bool FWholeTreeExpanding = false;
-  std::uint32_t FLoadedInFullExpand = 0;
-  bool FChildTableRefused = false;
-  std::shared_ptr<const TLxChildTable> FChildTable;
-  std::optional<QString> FChildFilterOwed;  // the key whose filter text the clone should show
+  TLxFullExpansion FFullExpansion{*this};  // loads a large FullExpand from one pass over the clone
 };

@@ -17,7 +17,7 @@ bool TLxDBTreeViewLink::IsDataAvail() const {
 void TLxDBTreeViewLink::ActiveChanged() { FDBTree->DataActiveChanged(); }
 
 void TLxDBTreeViewLink::DataSetChanged() {
-  FDBTree->ForgetChildTable();
+  FDBTree->FFullExpansion.Forget();
   TDataLink::DataSetChanged();  // reports the row as changed: DataRecordChanged(none)
   FDBTree->DataSetChanged();
 }
@@ -27,6 +27,6 @@ void TLxDBTreeViewLink::DataSetScrolled(int /*Distance*/) {
 }
 
 void TLxDBTreeViewLink::RecordChanged(TField* Field) {
-  FDBTree->ForgetChildTable();
+  FDBTree->FFullExpansion.Forget();
   if (FDBTree->FCloneDataSet) FDBTree->DataRecordChanged(Field);
 }

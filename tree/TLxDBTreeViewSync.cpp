@@ -3,9 +3,9 @@
 #include "tree/TLxDBTreeView.h"
 
 #include "platform/base/Exception.h"
+#include "platform/base/TReentryGuard.h"
 #include "platform/vtree/TUpdateBracket.h"
 #include "tree/LxCommon.h"
-#include "tree/TFlagGuard.h"
 
 #include <QSet>
 #include <exception>
@@ -35,7 +35,7 @@ QString TLxDBTreeView::GetNodeCaption(PVirtualNode Node) const {
 
 void TLxDBTreeView::SyncToCurrentRecord() {
   if (!FCloneDataSet || !FCloneDataSet->Active() || FCloneDataSet->IsEmpty()) return;
-  TFlagGuard scrolling(FScrolling);
+  TReentryGuard scrolling(FScrolling);
   try {
     SyncCloneToMaster();
     const QString key = FCloneKeyField ? FCloneKeyField->AsString() : QString();
@@ -103,7 +103,7 @@ void TLxDBTreeView::CheckFocusedRecord() {
   const TBookmark bookmark = FCloneDataSet->GetBookmark();
   PVirtualNode next = nullptr;
   if (!FCloneDataSet->Locate(FDBTreeFields->KeyFieldName(), item->Key())) {
-    TFlagGuard changing(FRecordChaning);
+    TReentryGuard changing(FRecordChaning);
     next = focused->NextSibling ? focused->NextSibling : focused->PrevSibling ? focused->PrevSibling : focused->Parent;
     DeleteNode(focused);
   }
@@ -142,7 +142,7 @@ void TLxDBTreeView::DataSetChanged() {
 void TLxDBTreeView::DataRecordChanged(TField* Field) {
   SyncCloneToMaster();
   if (FRecordChaning || !Field) return;
-  TFlagGuard changing(FRecordChaning);
+  TReentryGuard changing(FRecordChaning);
   TDataSet* master = Master();
   if (!master) return;
   const QString masterKey = master->FieldByName(FDBTreeFields->KeyFieldName()).AsString();

@@ -123,6 +123,91 @@ TRowAttrFit ReadRowAttrs(const std::string& Attrs) {
   return fit;
 }
 
+// A formula, error or date cell as the part had it, after the cell's r and s.
+void AppendRawCell(std::string& Out, const TRawCell& Raw) {
+  if (Raw.Formula) {
+    Out += "><f";
+    Out += Raw.FormulaAttrs;
+    if (Raw.HasRef) {
+      Out += " ref=\"";
+      Out += RectName(Raw.Ref);
+      Out += '"';
+    }
+    Out += '>';
+    AppendXmlEscaped(Out, Raw.FormulaText);
+    Out += "</f></c>";
+    return;
+  }
+  if (!Raw.TypeAttr.empty()) {
+    Out += " t=\"";
+    Out += Raw.TypeAttr;
+    Out += '"';
+  }
+  Out += '>';
+  Out += Raw.Inner;
+  Out += "</c>";
+}
+
+void AppendCell(std::string& Out, int32_t Row, const TCell& Cell, const std::vector<TRawCell>& RawCells) {
+  Out += "<c r=\"";
+  AppendColumnName(Out, Cell.Col);
+  AppendInt(Out, Row);
+  Out += '"';
+  if (Cell.Style != 0) {
+    Out += " s=\"";
+    AppendInt(Out, Cell.Style);
+    Out += '"';
+  }
+  switch (Cell.Type) {
+  case TCellType::Empty:
+    Out += "/>";
+    break;
+  case TCellType::Number:
+    Out += "><v>";
+    AppendNumber(Out, Cell.Number);
+    Out += "</v></c>";
+    break;
+  case TCellType::String:
+    Out += " t=\"s\"><v>";
+    AppendInt(Out, Cell.Index);
+    Out += "</v></c>";
+    break;
+  case TCellType::Bool:
+    Out += Cell.Bool ? " t=\"b\"><v>1</v></c>" : " t=\"b\"><v>0</v></c>";
+    break;
+  case TCellType::Raw:
+    AppendRawCell(Out, RawCells[Cell.Index]);
+    break;
+  }
+}
+
+// One <row> with its cells. Rows that hold wrapped text and whose height the application would fit get
+// an estimated height, written without customHeight so that an application may fit them again.
+void AppendRow(std::string& Out, const TRow& Row, const std::string& Attrs, const TRowAttrFit& Fit,
+               TRowHeights& Heights, const std::vector<TRawCell>& RawCells) {
+  Out += "<row r=\"";
+  AppendInt(Out, Row.Number);
+  Out += '"';
+  std::optional<double> height;
+  if (!Fit.Fixed && !Row.Cells.empty())
+    height = Heights.Needed(Row, Fit.Height > 0 ? Fit.Height : Heights.DefaultHeight());
+  if (height) {
+    Out += Fit.WithoutHeight;
+    Out += " ht=\"";
+    AppendNumber(Out, *height);
+    Out += '"';
+  } else {
+    Out += Attrs;
+  }
+  if (Row.Cells.empty()) {
+    Out += "/>";
+    return;
+  }
+  Out += '>';
+  for (const TCell& cell : Row.Cells) AppendCell(Out, Row.Number, cell, RawCells);
+  Out += "</row>";
+}
+
 }  // namespace
 
 bool ParseRectList(const char* Text, std::vector<TCellRect>& Rects) {
@@ -166,13 +251,28 @@ TWorksheet::TWorksheet(QString Name, std::shared_ptr<TStyles> Styles, std::share
   FXml->SheetData.append_child(pugi::node_comment).set_value(SheetDataMark);
 
   ReadColumns(root.child("cols"));
-  if (pugi::xml_node dimension = root.child("dimension")) {
-    TCellRect rect;
-    if (!ParseRectName(dimension.attribute("ref").value(), rect))
-      Damaged(Format(QStringLiteral("размер листа «%s» задан неверно"),
-                     {QString::fromUtf8(dimension.attribute("ref").value())}));
-  }
-  for (pugi::xml_node merge : root.child("mergeCells").children("mergeCell")) {
+  CheckDimension(root.child("dimension"));
+  ReadMerges(root.child("mergeCells"));
+  root.remove_child("mergeCells");
+  KeepSheetRefs(root);
+}
+
+TWorksheet::~TWorksheet() = default;
+
+void TWorksheet::Damaged(const QString& What) const {
+  throw Exception(Format(QStringLiteral("на листе «%s» %s"), {FName, What}));
+}
+
+void TWorksheet::CheckDimension(const pugi::xml_node& Dimension) const {
+  if (!Dimension) return;
+  TCellRect rect;
+  if (!ParseRectName(Dimension.attribute("ref").value(), rect))
+    Damaged(Format(QStringLiteral("размер листа «%s» задан неверно"),
+                   {QString::fromUtf8(Dimension.attribute("ref").value())}));
+}
+
+void TWorksheet::ReadMerges(const pugi::xml_node& MergeCells) {
+  for (pugi::xml_node merge : MergeCells.children("mergeCell")) {
     TCellRect rect;
     const char* ref = merge.attribute("ref").value();
     if (!ParseRectName(ref, rect) || (rect.R1 == rect.R2 && rect.C1 == rect.C2))
@@ -183,27 +283,22 @@ TWorksheet::TWorksheet(QString Name, std::shared_ptr<TStyles> Styles, std::share
                        {QString::fromStdString(RectName(other)), QString::fromUtf8(ref)}));
     FMerges.push_back(rect);
   }
-  root.remove_child("mergeCells");
+}
 
+void TWorksheet::KeepSheetRefs(const pugi::xml_node& Root) {
   auto keep = [this](pugi::xml_attribute attr) {
     TSheetRef ref{attr, {}};
     if (attr && ParseRectList(attr.value(), ref.Rects)) FXml->Refs.push_back(std::move(ref));
   };
-  for (pugi::xml_node cf : root.children("conditionalFormatting")) keep(cf.attribute("sqref"));
-  for (pugi::xml_node dv : root.child("dataValidations").children("dataValidation")) keep(dv.attribute("sqref"));
-  for (pugi::xml_node link : root.child("hyperlinks").children("hyperlink")) keep(link.attribute("ref"));
-  for (pugi::xml_node cf : root.children("conditionalFormatting"))
+  for (pugi::xml_node cf : Root.children("conditionalFormatting")) keep(cf.attribute("sqref"));
+  for (pugi::xml_node dv : Root.child("dataValidations").children("dataValidation")) keep(dv.attribute("sqref"));
+  for (pugi::xml_node link : Root.child("hyperlinks").children("hyperlink")) keep(link.attribute("ref"));
+  for (pugi::xml_node cf : Root.children("conditionalFormatting"))
     for (pugi::xml_node rule : cf.children("cfRule"))
       for (pugi::xml_node formula : rule.children("formula")) FXml->FormulaNodes.push_back(formula);
-  for (pugi::xml_node dv : root.child("dataValidations").children("dataValidation"))
+  for (pugi::xml_node dv : Root.child("dataValidations").children("dataValidation"))
     for (const char* name : {"formula1", "formula2"})
       if (pugi::xml_node formula = dv.child(name)) FXml->FormulaNodes.push_back(formula);
-}
-
-TWorksheet::~TWorksheet() = default;
-
-void TWorksheet::Damaged(const QString& What) const {
-  throw Exception(Format(QStringLiteral("на листе «%s» %s"), {FName, What}));
 }
 
 void TWorksheet::ReadColumns(const pugi::xml_node& Cols) {
@@ -232,132 +327,161 @@ uint32_t TWorksheet::NewCellStyle(const TRow& Row, int32_t Col) const {
   return static_cast<size_t>(Col) < FXml->ColumnStyles.size() ? FXml->ColumnStyles[static_cast<size_t>(Col)] : 0;
 }
 
-void TWorksheet::ParseSheetData(const pugi::xml_node& SheetData) {
-  struct TSharedMaster {
+// A shared formula's text is written once, in its first cell (the master); the others name its group.
+struct TWorksheet::TSharedFormulas {
+  struct TMaster {
     int32_t Row, Col;
     std::string Text;
   };
-  struct TSharedCopy {
+  struct TCopy {
     uint32_t Raw;
     int32_t Row, Col;
     uint32_t Group;
   };
-  std::map<uint32_t, TSharedMaster> sharedMasters;
-  std::vector<TSharedCopy> sharedCopies;
+  std::map<uint32_t, TMaster> Masters;
+  std::vector<TCopy> Copies;
+};
+
+void TWorksheet::ParseSheetData(const pugi::xml_node& SheetData) {
+  TSharedFormulas shared;
   int32_t lastRow = 0;
   for (pugi::xml_node rowNode : SheetData.children("row")) {
-    TRow row;
-    row.Number = rowNode.attribute("r") ? rowNode.attribute("r").as_int() : lastRow + 1;
-    if (row.Number <= lastRow || row.Number > MaxSheetRow)
-      Damaged(Format(QStringLiteral("строка %s стоит не по порядку или вне листа"),
-                     {QString::fromUtf8(rowNode.attribute("r").value())}));
+    TRow row = ReadRow(rowNode, lastRow);
     lastRow = row.Number;
-    if (pugi::xml_attribute style = rowNode.attribute("s"); style && style.as_uint() >= FStyles->XfCount())
-      Damaged(Format(QStringLiteral("у строки %s нет формата %s"),
-                     {QString::number(row.Number), QString::fromUtf8(style.value())}));
-    std::string attrs;
-    for (pugi::xml_attribute attr : rowNode.attributes()) {
-      if (std::strcmp(attr.name(), "r") == 0 || std::strcmp(attr.name(), "spans") == 0) continue;
-      attrs += ' ';
-      attrs += attr.name();
-      attrs += "=\"";
-      AppendXmlEscaped(attrs, attr.value());
-      attrs += '"';
-    }
-    auto [it, added] = FXml->RowAttrIndex.emplace(attrs, static_cast<uint32_t>(FXml->RowAttrs.size()));
-    if (added) {
-      FXml->RowAttrs.push_back(attrs);
-      FXml->RowAttrStyle.push_back(rowNode.attribute("customFormat").as_bool() ? rowNode.attribute("s").as_uint() : 0);
-    }
-    row.Attrs = it->second;
-
     int32_t lastCol = 0;
     for (pugi::xml_node c : rowNode.children("c")) {
-      int32_t r = row.Number, col = lastCol + 1;
-      pugi::xml_attribute ref = c.attribute("r");
-      if ((ref && !ParseCellName(ref.value(), r, col)) || r != row.Number || col <= lastCol || col > MaxSheetColumn)
-        Damaged(Format(QStringLiteral("ячейка %s в строке %s стоит не по порядку или вне строки"),
-                       {QString::fromUtf8(ref.value()), QString::number(row.Number)}));
-      lastCol = col;
-      TCell cell;
-      cell.Col = static_cast<uint16_t>(col);
-      cell.Style = c.attribute("s").as_uint();
-      if (cell.Style >= FStyles->XfCount())
-        Damaged(Format(QStringLiteral("у ячейки %s нет формата %s"),
-                       {QString::fromStdString(CellName(r, col)), QString::number(cell.Style)}));
-      const std::string_view type = c.attribute("t").value();
-      pugi::xml_node v = c.child("v");
-      if (pugi::xml_node f = c.child("f")) {
-        cell.Type = TCellType::Raw;
-        cell.Index = static_cast<uint32_t>(FXml->RawCells.size());
-        TRawCell& raw = FXml->RawCells.emplace_back();
-        raw.Cached = v.text().get();
-        raw.Formula = true;
-        raw.FormulaText = f.text().get();
-        const bool shared = std::string_view(f.attribute("t").value()) == "shared";
-        for (pugi::xml_attribute attr : f.attributes()) {
-          const std::string_view attrName = attr.name();
-          if (attrName == "ref") {
-            raw.HasRef = !shared && ParseRectName(attr.value(), raw.Ref);
-            continue;
-          }
-          if (shared && (attrName == "t" || attrName == "si")) continue;
-          raw.FormulaAttrs += ' ';
-          raw.FormulaAttrs += attr.name();
-          raw.FormulaAttrs += "=\"";
-          AppendXmlEscaped(raw.FormulaAttrs, attr.value());
-          raw.FormulaAttrs += '"';
-        }
-        if (shared) {
-          const uint32_t group = f.attribute("si").as_uint();
-          if (!raw.FormulaText.empty() && !sharedMasters.count(group))
-            sharedMasters.emplace(group, TSharedMaster{row.Number, col, raw.FormulaText});
-          else
-            sharedCopies.push_back({cell.Index, row.Number, col, group});
-        }
-      } else if (type == "e" || type == "d") {
-        cell.Type = TCellType::Raw;
-        cell.Index = static_cast<uint32_t>(FXml->RawCells.size());
-        TRawCell& raw = FXml->RawCells.emplace_back();
-        raw.TypeAttr = type;
-        raw.Inner = InnerXml(c);
-        raw.Cached = v.text().get();
-      } else if (type == "s") {
-        const uint32_t index = v.text().as_uint();
-        if (v && index >= FStrings->Count())
-          Damaged(Format(QStringLiteral("ячейка %s ссылается на строку %s, которой нет"),
-                         {QString::fromStdString(CellName(r, col)), QString::number(index)}));
-        if (v) {
-          cell.Type = TCellType::String;
-          cell.Index = index;
-        }
-      } else if (type == "inlineStr" || type == "str") {
-        const pugi::xml_node is = c.child("is");
-        const std::string text = DecodeCellText(type == "str" ? std::string(v.text().get()) : InlineText(is));
-        if (!text.empty()) {
-          cell.Type = TCellType::String;
-          // Rich text keeps its runs (their fonts, sizes, colours) as a shared entry of its own.
-          const bool rich = type == "inlineStr" && !is.child("t") && is.child("r");
-          cell.Index = rich ? FStrings->AddRich(InnerXml(is), text) : FStrings->Add(text);
-        }
-      } else if (type == "b") {
-        if (v) {
-          cell.Type = TCellType::Bool;
-          cell.Bool = v.text().as_int() != 0;
-        }
-      } else if (v) {
-        cell.Type = TCellType::Number;
-        cell.Number = NumberOf(v.text());
-      }
-      row.Cells.push_back(cell);
+      row.Cells.push_back(ReadCell(c, row.Number, lastCol, shared));
+      lastCol = row.Cells.back().Col;
     }
     FRows.Append(std::move(row));
   }
+  ResolveSharedFormulas(shared);
+}
+
+TRow TWorksheet::ReadRow(const pugi::xml_node& RowNode, int32_t LastRow) {
+  TRow row;
+  row.Number = RowNode.attribute("r") ? RowNode.attribute("r").as_int() : LastRow + 1;
+  if (row.Number <= LastRow || row.Number > MaxSheetRow)
+    Damaged(Format(QStringLiteral("строка %s стоит не по порядку или вне листа"),
+                   {QString::fromUtf8(RowNode.attribute("r").value())}));
+  if (pugi::xml_attribute style = RowNode.attribute("s"); style && style.as_uint() >= FStyles->XfCount())
+    Damaged(Format(QStringLiteral("у строки %s нет формата %s"),
+                   {QString::number(row.Number), QString::fromUtf8(style.value())}));
+  row.Attrs = RowAttrsIndex(RowNode);
+  return row;
+}
+
+uint32_t TWorksheet::RowAttrsIndex(const pugi::xml_node& RowNode) {
+  std::string attrs;
+  for (pugi::xml_attribute attr : RowNode.attributes()) {
+    if (std::strcmp(attr.name(), "r") == 0 || std::strcmp(attr.name(), "spans") == 0) continue;
+    attrs += ' ';
+    attrs += attr.name();
+    attrs += "=\"";
+    AppendXmlEscaped(attrs, attr.value());
+    attrs += '"';
+  }
+  auto [it, added] = FXml->RowAttrIndex.emplace(attrs, static_cast<uint32_t>(FXml->RowAttrs.size()));
+  if (added) {
+    FXml->RowAttrs.push_back(attrs);
+    FXml->RowAttrStyle.push_back(RowNode.attribute("customFormat").as_bool() ? RowNode.attribute("s").as_uint() : 0);
+  }
+  return it->second;
+}
+
+TCell TWorksheet::ReadCell(const pugi::xml_node& C, int32_t Row, int32_t LastCol, TSharedFormulas& Shared) {
+  int32_t r = Row, col = LastCol + 1;
+  pugi::xml_attribute ref = C.attribute("r");
+  if ((ref && !ParseCellName(ref.value(), r, col)) || r != Row || col <= LastCol || col > MaxSheetColumn)
+    Damaged(Format(QStringLiteral("ячейка %s в строке %s стоит не по порядку или вне строки"),
+                   {QString::fromUtf8(ref.value()), QString::number(Row)}));
+  TCell cell;
+  cell.Col = static_cast<uint16_t>(col);
+  cell.Style = C.attribute("s").as_uint();
+  if (cell.Style >= FStyles->XfCount())
+    Damaged(Format(QStringLiteral("у ячейки %s нет формата %s"),
+                   {QString::fromStdString(CellName(Row, col)), QString::number(cell.Style)}));
+  ReadCellValue(C, Row, cell, Shared);
+  return cell;
+}
+
+void TWorksheet::ReadCellValue(const pugi::xml_node& C, int32_t Row, TCell& Cell, TSharedFormulas& Shared) {
+  const std::string_view type = C.attribute("t").value();
+  pugi::xml_node v = C.child("v");
+  if (pugi::xml_node f = C.child("f")) {
+    ReadFormula(f, v, Row, Cell, Shared);
+  } else if (type == "e" || type == "d") {
+    Cell.Type = TCellType::Raw;
+    Cell.Index = static_cast<uint32_t>(FXml->RawCells.size());
+    TRawCell& raw = FXml->RawCells.emplace_back();
+    raw.TypeAttr = type;
+    raw.Inner = InnerXml(C);
+    raw.Cached = v.text().get();
+  } else if (type == "s") {
+    const uint32_t index = v.text().as_uint();
+    if (v && index >= FStrings->Count())
+      Damaged(Format(QStringLiteral("ячейка %s ссылается на строку %s, которой нет"),
+                     {QString::fromStdString(CellName(Row, Cell.Col)), QString::number(index)}));
+    if (v) {
+      Cell.Type = TCellType::String;
+      Cell.Index = index;
+    }
+  } else if (type == "inlineStr" || type == "str") {
+    const pugi::xml_node is = C.child("is");
+    const std::string text = DecodeCellText(type == "str" ? std::string(v.text().get()) : InlineText(is));
+    if (!text.empty()) {
+      Cell.Type = TCellType::String;
+      // Rich text keeps its runs (their fonts, sizes, colours) as a shared entry of its own.
+      const bool rich = type == "inlineStr" && !is.child("t") && is.child("r");
+      Cell.Index = rich ? FStrings->AddRich(InnerXml(is), text) : FStrings->Add(text);
+    }
+  } else if (type == "b") {
+    if (v) {
+      Cell.Type = TCellType::Bool;
+      Cell.Bool = v.text().as_int() != 0;
+    }
+  } else if (v) {
+    Cell.Type = TCellType::Number;
+    Cell.Number = NumberOf(v.text());
+  }
+}
+
+void TWorksheet::ReadFormula(const pugi::xml_node& F, const pugi::xml_node& V, int32_t Row, TCell& Cell,
+                             TSharedFormulas& Shared) {
+  Cell.Type = TCellType::Raw;
+  Cell.Index = static_cast<uint32_t>(FXml->RawCells.size());
+  TRawCell& raw = FXml->RawCells.emplace_back();
+  raw.Cached = V.text().get();
+  raw.Formula = true;
+  raw.FormulaText = F.text().get();
+  const bool shared = std::string_view(F.attribute("t").value()) == "shared";
+  for (pugi::xml_attribute attr : F.attributes()) {
+    const std::string_view attrName = attr.name();
+    if (attrName == "ref") {
+      raw.HasRef = !shared && ParseRectName(attr.value(), raw.Ref);
+      continue;
+    }
+    if (shared && (attrName == "t" || attrName == "si")) continue;
+    raw.FormulaAttrs += ' ';
+    raw.FormulaAttrs += attr.name();
+    raw.FormulaAttrs += "=\"";
+    AppendXmlEscaped(raw.FormulaAttrs, attr.value());
+    raw.FormulaAttrs += '"';
+  }
+  if (!shared) return;
+  const uint32_t group = F.attribute("si").as_uint();
+  if (!raw.FormulaText.empty() && !Shared.Masters.count(group))
+    Shared.Masters.emplace(group, TSharedFormulas::TMaster{Row, Cell.Col, raw.FormulaText});
+  else
+    Shared.Copies.push_back({Cell.Index, Row, Cell.Col, group});
+}
+
+void TWorksheet::ResolveSharedFormulas(const TSharedFormulas& Shared) {
   // Each cell of a shared formula gets the master's formula moved by its distance from the master, so that
   // row inserts can treat every formula alike.
-  for (const TSharedCopy& copy : sharedCopies) {
-    const auto master = sharedMasters.find(copy.Group);
-    if (master == sharedMasters.end())
+  for (const TSharedFormulas::TCopy& copy : Shared.Copies) {
+    const auto master = Shared.Masters.find(copy.Group);
+    if (master == Shared.Masters.end())
       Damaged(Format(QStringLiteral("ячейка %s ссылается на общую формулу %s, которой нет"),
                      {QString::fromStdString(CellName(copy.Row, copy.Col)), QString::number(copy.Group)}));
     TFormulaRefs refs(master->second.Text, FName);
@@ -390,21 +514,27 @@ TCellRect TWorksheet::Dimension() const {
   return dim;
 }
 
-void TWorksheet::Serialize(const std::function<void(std::string& Piece)>& Put) {
-  pugi::xml_node root = FXml->Doc.document_element();
-  pugi::xml_node dimension = root.child("dimension");
-  if (!dimension) dimension = PlaceChild(root, "dimension");
+void TWorksheet::WriteDimension(pugi::xml_node Root) const {
+  pugi::xml_node dimension = Root.child("dimension");
+  if (!dimension) dimension = PlaceChild(Root, "dimension");
   const std::string dimText = RectName(Dimension());
   if (!dimension.attribute("ref")) dimension.append_attribute("ref");
   dimension.attribute("ref").set_value(dimText.c_str());
+}
 
-  root.remove_child("mergeCells");
-  if (!FMerges.empty()) {
-    pugi::xml_node merges = PlaceChild(root, "mergeCells");
-    merges.append_attribute("count").set_value(FMerges.size());
-    for (const TCellRect& rect : FMerges)
-      merges.append_child("mergeCell").append_attribute("ref").set_value(RectName(rect).c_str());
-  }
+void TWorksheet::WriteMerges(pugi::xml_node Root) const {
+  Root.remove_child("mergeCells");
+  if (FMerges.empty()) return;
+  pugi::xml_node merges = PlaceChild(Root, "mergeCells");
+  merges.append_attribute("count").set_value(FMerges.size());
+  for (const TCellRect& rect : FMerges)
+    merges.append_child("mergeCell").append_attribute("ref").set_value(RectName(rect).c_str());
+}
+
+void TWorksheet::Serialize(const std::function<void(std::string& Piece)>& Put) {
+  pugi::xml_node root = FXml->Doc.document_element();
+  WriteDimension(root);
+  WriteMerges(root);
   for (TSheetRef& ref : FXml->Refs) ref.Attr.set_value(RectListText(ref.Rects).c_str());
 
   const std::string outer = DocumentXml(FXml->Doc);
@@ -414,89 +544,14 @@ void TWorksheet::Serialize(const std::function<void(std::string& Piece)>& Put) {
   std::string out;
   out.reserve(PieceSize + PieceSize / 4);
   out.append(outer, 0, at);
-  // Rows that hold wrapped text and whose height the application would fit get an estimated height,
-  // written without customHeight so that an application may fit them again.
   TRowHeights heights(*FStyles, *FStrings, root, FMerges);
   std::vector<std::optional<TRowAttrFit>> fits(FXml->RowAttrs.size());
   FRows.ForEach(1, [&](TRow& row) {
     const std::string& attrs = FXml->RowAttrs[row.Attrs];
     if (row.Cells.empty() && attrs.empty()) return true;
-    out += "<row r=\"";
-    AppendInt(out, row.Number);
-    out += '"';
     std::optional<TRowAttrFit>& fit = fits[row.Attrs];
     if (!fit) fit = ReadRowAttrs(attrs);
-    std::optional<double> height;
-    if (!fit->Fixed && !row.Cells.empty())
-      height = heights.Needed(row, fit->Height > 0 ? fit->Height : heights.DefaultHeight());
-    if (height) {
-      out += fit->WithoutHeight;
-      out += " ht=\"";
-      AppendNumber(out, *height);
-      out += '"';
-    } else {
-      out += attrs;
-    }
-    if (row.Cells.empty()) {
-      out += "/>";
-      return true;
-    }
-    out += '>';
-    for (const TCell& cell : row.Cells) {
-      out += "<c r=\"";
-      AppendColumnName(out, cell.Col);
-      AppendInt(out, row.Number);
-      out += '"';
-      if (cell.Style != 0) {
-        out += " s=\"";
-        AppendInt(out, cell.Style);
-        out += '"';
-      }
-      switch (cell.Type) {
-      case TCellType::Empty:
-        out += "/>";
-        break;
-      case TCellType::Number:
-        out += "><v>";
-        AppendNumber(out, cell.Number);
-        out += "</v></c>";
-        break;
-      case TCellType::String:
-        out += " t=\"s\"><v>";
-        AppendInt(out, cell.Index);
-        out += "</v></c>";
-        break;
-      case TCellType::Bool:
-        out += cell.Bool ? " t=\"b\"><v>1</v></c>" : " t=\"b\"><v>0</v></c>";
-        break;
-      case TCellType::Raw: {
-        const TRawCell& raw = FXml->RawCells[cell.Index];
-        if (raw.Formula) {
-          out += "><f";
-          out += raw.FormulaAttrs;
-          if (raw.HasRef) {
-            out += " ref=\"";
-            out += RectName(raw.Ref);
-            out += '"';
-          }
-          out += '>';
-          AppendXmlEscaped(out, raw.FormulaText);
-          out += "</f></c>";
-          break;
-        }
-        if (!raw.TypeAttr.empty()) {
-          out += " t=\"";
-          out += raw.TypeAttr;
-          out += '"';
-        }
-        out += '>';
-        out += raw.Inner;
-        out += "</c>";
-        break;
-      }
-      }
-    }
-    out += "</row>";
+    AppendRow(out, row, attrs, *fit, heights, FXml->RawCells);
     if (out.size() >= PieceSize) {
       Put(out);
       out.clear();

@@ -111,7 +111,29 @@ public:
 
 private:
   struct TXmlParts;
+  struct TSharedFormulas;
+  // Reading the part: the cells, then the columns, the dimension, the merged ranges and the references
+  // that follow row inserts.
   void ParseSheetData(const pugi::xml_node& SheetData);
+  // A <row>'s number (after LastRow) and attribute text, checked; its cells are the caller's.
+  TRow ReadRow(const pugi::xml_node& RowNode, int32_t LastRow);
+  // The index of the row's attribute text (all but r and spans), kept once for every row that writes it.
+  uint32_t RowAttrsIndex(const pugi::xml_node& RowNode);
+  // A <c> of Row, after column LastCol: its place, format and value, checked.
+  TCell ReadCell(const pugi::xml_node& C, int32_t Row, int32_t LastCol, TSharedFormulas& Shared);
+  // The value of Cell from its <c> by the cell's type: a formula, an error or date kept raw, a shared or
+  // inline string, a boolean, a number.
+  void ReadCellValue(const pugi::xml_node& C, int32_t Row, TCell& Cell, TSharedFormulas& Shared);
+  // A cell's <f> (with its cached <v>) kept as a raw cell; a shared formula's cells are noted in Shared.
+  void ReadFormula(const pugi::xml_node& F, const pugi::xml_node& V, int32_t Row, TCell& Cell, TSharedFormulas& Shared);
+  // Gives every cell of a shared formula its own formula text.
+  void ResolveSharedFormulas(const TSharedFormulas& Shared);
+  void CheckDimension(const pugi::xml_node& Dimension) const;
+  void ReadMerges(const pugi::xml_node& MergeCells);
+  void KeepSheetRefs(const pugi::xml_node& Root);
+  // Writing the part: the elements around the cells; the rows are written as text (Serialize).
+  void WriteDimension(pugi::xml_node Root) const;
+  void WriteMerges(pugi::xml_node Root) const;
   TCell& CellAt(int32_t Row, int32_t Col);
   const TCell* FindCell(int32_t Row, int32_t Col) const;
   void StoreValue(int32_t Row, TCell& Cell, const QVariant& Value);

@@ -13,7 +13,7 @@
 //   TVirtualTreeView view(tree, parentWidget);
 //   view.Model().OnException = [](std::exception_ptr e) { ... };   // errors below Qt's event handlers
 #include "platform/vtree/TVirtualStringTree.h"
-#include "platform/vtree/view/TVirtualTreeModel.h"
+#include "platform/vtree/model/TVirtualTreeModel.h"
 
 #include <QTreeView>
 #include <cstdint>

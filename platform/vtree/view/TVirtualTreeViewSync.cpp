@@ -1,21 +1,10 @@
 // Keeping the view's current row, selection and expansion in step with the tree, both ways.
 #include "platform/vtree/view/TVirtualTreeView.h"
 
-namespace {
-class TSyncing {
-public:
-  explicit TSyncing(int& Count) : FCount(Count) { ++FCount; }
-  ~TSyncing() { --FCount; }
-  TSyncing(const TSyncing&) = delete;
-  TSyncing& operator=(const TSyncing&) = delete;
-
-private:
-  int& FCount;
-};
-}  // namespace
+#include "platform/base/TReentryGuard.h"
 
 void TVirtualTreeView::FollowFocus(const QModelIndex& Index) {
-  TSyncing s(FSyncing);
+  TReentryGuard syncing(FSyncing);
   if (selectionModel()->currentIndex() != Index) {
     // QTreeView scrolls to a new current row and opens its ancestors to do so; what is open is
     // the tree's to say, so the scroll comes below, for a node the tree shows.
@@ -40,7 +29,7 @@ void TVirtualTreeView::SyncSelection(PVirtualNode Node) {
 void TVirtualTreeView::FollowNodeState(const QModelIndex& Index) {
   PVirtualNode node = FModel->NodeOf(Index);
   if (!node) return;
-  TSyncing s(FSyncing);
+  TReentryGuard syncing(FSyncing);
   SyncSelection(node);
   if (isExpanded(Index) != FTree.Expanded(node)) FollowExpansion(Index, FTree.Expanded(node));
   // QTreeView keeps each row's expand button from its last layout; a has-children mark that
@@ -50,7 +39,7 @@ void TVirtualTreeView::FollowNodeState(const QModelIndex& Index) {
 
 void TVirtualTreeView::FollowExpansion(const QModelIndex& Index, bool Expanded) {
   if (!Index.isValid()) return;
-  TSyncing s(FSyncing);
+  TReentryGuard syncing(FSyncing);
   // QTreeView collapses by its laid-out rows; rows it has not laid out yet would keep it open.
   // Expanding needs no layout: with one pending, QTreeView notes the row and lays it out open.
   if (!Expanded) executeDelayedItemsLayout();
@@ -64,7 +53,7 @@ void TVirtualTreeView::FollowStructure() {
 }
 
 void TVirtualTreeView::SyncAllFromTree() {
-  TSyncing s(FSyncing);
+  TReentryGuard syncing(FSyncing);
   for (PVirtualNode n = FTree.GetFirstNoInit(); n; n = FTree.GetNextNoInit(n)) {
     if (FTree.Expanded(n)) setExpanded(FModel->IndexOf(n), true);
     if (FTree.Selected(n)) SyncSelection(n);
@@ -90,7 +79,7 @@ void TVirtualTreeView::selectionChanged(const QItemSelection& Selected, const QI
   if (!Listening()) return;
   if (!(FTree.TreeOptions.SelectionOptions & toMultiSelect)) {
     // One selected node, the focused one: the tree's selection stands.
-    TSyncing s(FSyncing);
+    TReentryGuard syncing(FSyncing);
     for (const QModelIndex& i : Selected.indexes()) SyncSelection(FModel->NodeOf(i));
     for (const QModelIndex& i : Deselected.indexes()) SyncSelection(FModel->NodeOf(i));
     return;
@@ -106,7 +95,7 @@ void TVirtualTreeView::selectionChanged(const QItemSelection& Selected, const QI
 void TVirtualTreeView::focusInEvent(QFocusEvent* Event) {
   // Qt makes the first row current when the view gains focus without one; the tree's focus stands.
   {
-    TSyncing s(FSyncing);
+    TReentryGuard syncing(FSyncing);
     QTreeView::focusInEvent(Event);
   }
   FollowStructure();

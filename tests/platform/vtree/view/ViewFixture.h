@@ -1,7 +1,7 @@
 #pragma once
 // A lazy tree shown in a TVirtualTreeView on the offscreen platform.
-#include "ViewTestSupport.h"
 #include "platform/vtree/view/TVirtualTreeView.h"
+#include "tests/platform/vtree/model/ModelTestSupport.h"
 
 #include <QApplication>
 

@@ -1,10 +1,13 @@
 #pragma once
-// Widgets under test need one QApplication (offscreen); a small lazy tree whose nodes carry an int
-// name; a recorder for Qt's warnings (QAbstractItemModelTester reports through them).
+// A small lazy tree whose nodes carry an int name; a recorder for Qt's warnings
+// (QAbstractItemModelTester reports through them); the application object a test program starts.
+// Shared by the model's and the view's tests.
 #include "platform/vtree/TVirtualStringTree.h"
 
+#include <gtest/gtest.h>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <ostream>
 
 inline void PrintTo(const QString& Text, std::ostream* Os) { *Os << '"' << Text.toStdString() << '"'; }
@@ -34,4 +37,23 @@ public:
   TWarningRecorder(const TWarningRecorder&) = delete;
   TWarningRecorder& operator=(const TWarningRecorder&) = delete;
   QStringList Warnings;
+};
+
+// Starts one App (QGuiApplication for the model, QApplication for the widgets) for the whole test
+// program, on the offscreen platform unless the caller chose one.
+//   ::testing::AddGlobalTestEnvironment(new TApplicationEnvironment<QGuiApplication>);
+template <class App>
+class TApplicationEnvironment : public ::testing::Environment {
+public:
+  void SetUp() override {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    FApp = std::make_unique<App>(FArgc, FArgv);
+  }
+  void TearDown() override { FApp.reset(); }
+
+private:
+  int FArgc = 1;
+  char FName[12] = "test_vtree";
+  char* FArgv[2] = {FName, nullptr};
+  std::unique_ptr<App> FApp;
 };

@@ -1,28 +1,6 @@
-#include "ViewTestSupport.h"
-
-#include <gtest/gtest.h>
-#include <QApplication>
-#include <memory>
+#include "tests/platform/vtree/model/ModelTestSupport.h"
 
 namespace {
-class TApplicationEnvironment : public ::testing::Environment {
-public:
-  void SetUp() override {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    FApp = std::make_unique<QApplication>(FArgc, FArgv);
-  }
-  void TearDown() override { FApp.reset(); }
-
-private:
-  int FArgc = 1;
-  char FName[16] = "test_vtree_view";
-  char* FArgv[2] = {FName, nullptr};
-  std::unique_ptr<QApplication> FApp;
-};
-
-[[maybe_unused]] ::testing::Environment* const kApplication =
-    ::testing::AddGlobalTestEnvironment(new TApplicationEnvironment);
-
 TWarningRecorder* gRecorder = nullptr;
 QtMessageHandler gPrevious = nullptr;
 

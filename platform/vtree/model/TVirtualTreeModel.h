@@ -12,7 +12,7 @@
 //   TVirtualTreeModel model(tree);
 //   QTreeView view;  view.setModel(&model);    // or TVirtualTreeView, which keeps both in step
 #include "platform/vtree/TVirtualStringTree.h"
-#include "platform/vtree/view/TVirtualTreeMimeData.h"
+#include "platform/vtree/model/TVirtualTreeMimeData.h"
 
 #include <QAbstractItemModel>
 #include <exception>
@@ -109,6 +109,8 @@ private:
 
   TVirtualStringTree& FTree;
   TImageList* FImages = nullptr;
+  // Announcements being translated, nested: meanwhile nothing may change the tree, and Qt's own
+  // moves of a view's current index (inside its insert and remove notifications) are not the user's.
   int FAnnouncing = 0;
   // Inside the tree's bulk change: the model is being reset, and what the tree announces
   // meanwhile is read at its end instead.

@@ -1,20 +1,7 @@
 // Structure of the model and the translation of the tree's announcements.
-#include "platform/vtree/view/TVirtualTreeModel.h"
+#include "platform/vtree/model/TVirtualTreeModel.h"
 
-namespace {
-// Counts the announcements being translated: meanwhile nothing may change the tree, and Qt's
-// own moves of a view's current index (inside the insert and remove notifications) are not the user's.
-class TAnnouncing {
-public:
-  explicit TAnnouncing(int& Count) : FCount(Count) { ++FCount; }
-  ~TAnnouncing() { --FCount; }
-  TAnnouncing(const TAnnouncing&) = delete;
-  TAnnouncing& operator=(const TAnnouncing&) = delete;
-
-private:
-  int& FCount;
-};
-}  // namespace
+#include "platform/base/TReentryGuard.h"
 
 TVirtualTreeModel::TVirtualTreeModel(TVirtualStringTree& Tree, QObject* Parent)
     : QAbstractItemModel(Parent), FTree(Tree) {
@@ -97,48 +84,48 @@ void TVirtualTreeModel::SetImages(TImageList* Value) {
 
 void TVirtualTreeModel::BeforeInsertChildren(PVirtualNode Parent, int First, int Last) {
   if (FInBulk) return;
-  TAnnouncing a(FAnnouncing);
+  TReentryGuard announcing(FAnnouncing);
   beginInsertRows(IndexOf(Parent), First, Last);
 }
 
 void TVirtualTreeModel::AfterInsertChildren(PVirtualNode /*Parent*/, int /*First*/, int /*Last*/) {
   if (FInBulk) return;
-  TAnnouncing a(FAnnouncing);
+  TReentryGuard announcing(FAnnouncing);
   endInsertRows();
   emit StructureSettled();
 }
 
 void TVirtualTreeModel::BeforeRemoveChildren(PVirtualNode Parent, int First, int Last) {
   if (FInBulk) return;
-  TAnnouncing a(FAnnouncing);
+  TReentryGuard announcing(FAnnouncing);
   FFailedLoad = nullptr;
   beginRemoveRows(IndexOf(Parent), First, Last);
 }
 
 void TVirtualTreeModel::AfterRemoveChildren(PVirtualNode /*Parent*/, int /*First*/, int /*Last*/) {
   if (FInBulk) return;
-  TAnnouncing a(FAnnouncing);
+  TReentryGuard announcing(FAnnouncing);
   endRemoveRows();
   emit StructureSettled();
 }
 
 void TVirtualTreeModel::BeforeReset() {
   if (FInBulk) return;
-  TAnnouncing a(FAnnouncing);
+  TReentryGuard announcing(FAnnouncing);
   FFailedLoad = nullptr;
   beginResetModel();
 }
 
 void TVirtualTreeModel::AfterReset() {
   if (FInBulk) return;
-  TAnnouncing a(FAnnouncing);
+  TReentryGuard announcing(FAnnouncing);
   endResetModel();
   emit StructureSettled();
 }
 
 void TVirtualTreeModel::NodeChanged(PVirtualNode Node) {
   if (FInBulk) return;
-  TAnnouncing a(FAnnouncing);
+  TReentryGuard announcing(FAnnouncing);
   const QModelIndex index = IndexOf(Node);
   if (!index.isValid()) return;
   emit dataChanged(index, index);
@@ -147,7 +134,7 @@ void TVirtualTreeModel::NodeChanged(PVirtualNode Node) {
 
 void TVirtualTreeModel::Invalidated() {
   if (FInBulk) return;
-  TAnnouncing a(FAnnouncing);
+  TReentryGuard announcing(FAnnouncing);
   // One range per parent, as dataChanged wants, over every node that exists.
   auto announce = [this](PVirtualNode Parent) {
     if (Parent->ChildCount == 0) return;
@@ -159,41 +146,41 @@ void TVirtualTreeModel::Invalidated() {
 
 void TVirtualTreeModel::Expanded(PVirtualNode Node) {
   if (FInBulk) return;
-  TAnnouncing a(FAnnouncing);
+  TReentryGuard announcing(FAnnouncing);
   emit NodeExpanded(IndexOf(Node));
 }
 
 void TVirtualTreeModel::Collapsed(PVirtualNode Node) {
   if (FInBulk) return;
-  TAnnouncing a(FAnnouncing);
+  TReentryGuard announcing(FAnnouncing);
   emit NodeCollapsed(IndexOf(Node));
 }
 
 void TVirtualTreeModel::FocusChanged(PVirtualNode Node) {
   if (FInBulk) return;
-  TAnnouncing a(FAnnouncing);
+  TReentryGuard announcing(FAnnouncing);
   emit FocusMoved(IndexOf(Node));
 }
 
 void TVirtualTreeModel::UpdateBegun() {
-  TAnnouncing a(FAnnouncing);
+  TReentryGuard announcing(FAnnouncing);
   emit PaintSuspended();
 }
 
 void TVirtualTreeModel::UpdateEnded() {
-  TAnnouncing a(FAnnouncing);
+  TReentryGuard announcing(FAnnouncing);
   emit PaintResumed();
 }
 
 void TVirtualTreeModel::BulkBegun() {
-  TAnnouncing a(FAnnouncing);
+  TReentryGuard announcing(FAnnouncing);
   FFailedLoad = nullptr;
   beginResetModel();
   FInBulk = true;
 }
 
 void TVirtualTreeModel::BulkEnded() {
-  TAnnouncing a(FAnnouncing);
+  TReentryGuard announcing(FAnnouncing);
   FInBulk = false;
   endResetModel();
   emit StructureSettled();

@@ -1,7 +1,7 @@
 // The item model alone: structure, lazy loads, check states, captions, images, refresh.
-#include "ViewTestSupport.h"
-#include "platform/vtree/view/TImageList.h"
-#include "platform/vtree/view/TVirtualTreeModel.h"
+#include "platform/vtree/model/TImageList.h"
+#include "platform/vtree/model/TVirtualTreeModel.h"
+#include "tests/platform/vtree/model/ModelTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <QAbstractItemModelTester>
