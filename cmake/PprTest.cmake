@@ -1,9 +1,9 @@
-# ppr_add_test(NAME SOURCES ... LIBS ... [GUI] [TIMEOUT seconds] [LABELS label...]): one GoogleTest executable
+# ppr_add_test(NAME SOURCES ... LIBS ... [TIMEOUT seconds] [LABELS label...]): one GoogleTest executable
 # registered with CTest.
 # Every test runs headless: the test main (tests/support/TestMain.cpp) puts Qt on its offscreen platform,
 # sets the desktop opener to "true" and sends message boxes to stderr, unless the environment says else.
 function(ppr_add_test name)
-  cmake_parse_arguments(ARG "GUI" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} ppr_testsupport GTest::gtest)
   ppr_warnings(${name})

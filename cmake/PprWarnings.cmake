@@ -15,12 +15,3 @@ endif()
 # Qt's QStringLiteral and friends; no implicit char* <-> QString conversions, so that every text is spelled as UTF-8.
 add_compile_definitions(QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII QT_NO_URL_CAST_FROM_STRING
                         QT_NO_CAST_FROM_BYTEARRAY QT_USE_QSTRINGBUILDER)
-
-# ppr_library(NAME SOURCES ... LIBS ...): one library per layer, include root is the project root.
-function(ppr_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  add_library(${name} STATIC ${ARG_SOURCES})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PUBLIC ${ARG_LIBS})
-  ppr_warnings(${name})
-endfunction()

@@ -23,6 +23,8 @@ packages=(
   dpkg-dev file lintian
   # fuzzing (scripts/fuzz.sh): clang with libFuzzer and the sanitizer runtimes
   clang libclang-rt-14-dev
+  # the style checks (scripts/check-format.sh, scripts/check-tidy.sh): clang-format and clang-tidy 14
+  clang-format clang-tidy
   # tests: locales whose decimal separator is a comma (see below)
   locales
 )

@@ -12,7 +12,7 @@ TLxDBTreeView::TLxDBTreeView()
   FNodes = std::make_unique<TLxNodeList>();
   FDataLink = std::make_unique<TLxDBTreeViewLink>(this);
   TreeOptions.PaintOptions &= ~std::uint32_t(toUseBlendedImages);
-  SetNodeDataSize(sizeof(TLxNodeItem*));
+  SetNodeDataSize(sizeof(TLxNodeItem*));  // NOLINT(bugprone-sizeof-expression): a node holds a pointer to its item
   SetRootNodeCount(0);
 }
 

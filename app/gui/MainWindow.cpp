@@ -64,7 +64,7 @@ TMainWindow::TMainWindow(TApplication& App, TRunContext& Context)
     page->Place(new QLabel(QString::fromUtf16(pages[i].Label)), {8, 8, pages[i].LabelWidth, 13}, akLeft | akTop);
     TreeViews[i] = new TVirtualTreeView(FForm->PageTree(i));
     // Errors raised while Qt handles an expand, a click or a key go the application's error path.
-    TreeViews[i]->Model().OnException = [&App](std::exception_ptr Error) {
+    TreeViews[i]->Model().OnException = [&App](const std::exception_ptr& Error) {
       try {
         std::rethrow_exception(Error);
       } catch (const std::exception& e) {

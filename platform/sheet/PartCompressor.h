@@ -60,6 +60,6 @@ private:
   std::mutex FLock;
   std::condition_variable FChanged;
   std::deque<std::string> FQueue, FSpare;
-  bool FClosing = false, FStopping = false, FDone = false;
+  bool FClosing = false, FStopping = false;
   std::thread FThread;
 };

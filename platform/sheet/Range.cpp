@@ -34,7 +34,7 @@ void TRange::SetValue(const QVariant& Value) const {
 }
 
 void TRange::SetValues(const QVariant* Values, size_t Count) const {
-  const auto width = static_cast<size_t>(FRect.C2 - FRect.C1 + 1);
+  const auto width = static_cast<size_t>(FRect.C2 - FRect.C1) + 1;
   size_t next = 0;
   for (int32_t r = FRect.R1; r <= FRect.R2 && next < Count; ++r) {
     const size_t count = std::min(width, Count - next);

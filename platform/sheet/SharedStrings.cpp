@@ -37,7 +37,7 @@ uint32_t TSharedStrings::Add(std::string_view Text) {
 
 uint32_t TSharedStrings::AddRich(std::string Runs, std::string Text) {
   FTexts.push_back(std::move(Text));
-  FRaw.push_back("<si>" + Runs + "</si>");
+  FRaw.push_back("<si>" + std::move(Runs) + "</si>");
   return static_cast<uint32_t>(FTexts.size() - 1);
 }
 

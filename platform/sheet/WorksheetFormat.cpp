@@ -12,7 +12,7 @@
 template <class TChange>
 void TWorksheet::Restyle(const TCellRect& Rect, TChange Change) {
   CheckRect(Rect);
-  const auto width = static_cast<size_t>(Rect.C2 - Rect.C1 + 1);
+  const auto width = static_cast<size_t>(Rect.C2 - Rect.C1) + 1;
   std::vector<QVariant> none;
   // Cells of one row mostly share a format: remember the last derivation.
   uint32_t lastFrom = UINT32_MAX, lastTo = 0;

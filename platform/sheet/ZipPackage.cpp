@@ -295,7 +295,7 @@ void TZipPackage::WriteNew(const QString& Path) const {
     // The file is written, synced and closed here, or removed again when anything fails.
     if (zip_close(archive.get()) != 0)
       throw failed(file.SystemError() ? SystemError(file.SystemError()) : ArchiveError(archive.get()));
-    archive.release();  // closed is freed
+    static_cast<void>(archive.release());  // closed is freed
   }
 
   TFileOperations& files = FileOperations();

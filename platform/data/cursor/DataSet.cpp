@@ -470,11 +470,11 @@ void TDataSet::Post() {
   if (FState == dsEdit) {
     const int position = FStore->PositionOf(FCurrentRowId);
     if (position < 0) throw Exception(u"Record not found"_s);
-    FStore->UpdateRow(position, std::move(FEditBuffer));
+    FStore->UpdateRow(position, FEditBuffer);
   } else {
     int position = FInsertAtEnd ? FStore->RowCount() : FStore->PositionOf(FInsertBeforeId);
     if (position < 0) position = FStore->RowCount();
-    FCurrentRowId = FStore->InsertRow(position, std::move(FEditBuffer));
+    FCurrentRowId = FStore->InsertRow(position, FEditBuffer);
   }
   FEditBuffer.clear();
   FState = dsBrowse;

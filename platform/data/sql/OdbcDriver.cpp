@@ -290,7 +290,7 @@ std::shared_ptr<TRowStore> FetchFirstResult(const TStmt& Stmt) {
           if (value.typeId() == QMetaType::QString && !value.isNull()) value = texts[c].Shared(value.toString());
           row.push_back(std::move(value));
         }
-        store->AppendRow(std::move(row));
+        store->AppendRow(row);
       }
       store->SettleTypes();
       return store;
