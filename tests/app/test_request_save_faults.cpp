@@ -6,6 +6,8 @@
 #include "platform/base/MessageService.h"
 #include "platform/sheet/FileOperations.h"
 #include "report/ExcelCore.h"
+#include "tests/support/FailingDevice.h"
+#include "tests/support/FakeApplication.h"
 #include "tests/support/TestSupport.h"
 #include "tree/DBTreeViewCore.h"
 
@@ -19,28 +21,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-class TFakeApp : public TApplicationHooks {
-public:
-  void SetExceptionHandler(std::function<void(const std::exception&)>) override {}
-  void Terminate() override { ++Terminations; }
-  int Terminations = 0;
-};
-
-// A disk that fills up after Budget bytes; every write after that fails with ENOSPC.
-class TFullDisk : public TFileOperations {
-public:
-  std::size_t Budget = 4096;
-  ssize_t Write(int Fd, const void* Buffer, std::size_t Size) override {
-    if (Budget == 0) {
-      errno = ENOSPC;
-      return -1;
-    }
-    const ssize_t put = TFileOperations::Write(Fd, Buffer, std::min(Size, Budget));
-    if (put > 0) Budget -= static_cast<std::size_t>(put);
-    return put;
-  }
-};
 
 QByteArray Bytes(const QString& Path) {
   QFile file(Path);
@@ -58,7 +38,7 @@ TEST(RequestSaveFaults, AFullDiskIsShownAndTheNextRequestSaves) {
   ExcelCore::SetOutputFile(output);
 
   ConnectionSettings = {u"sqlite"_s, demo, u"demo"_s, u""_s, u""_s};
-  TFakeApp app;
+  TFakeApplication app;
   TMessageRecorder boxes;
   TfrMain form(app);
   form.GetCurrentYear = [] { return 2026; };
@@ -66,7 +46,7 @@ TEST(RequestSaveFaults, AFullDiskIsShownAndTheNextRequestSaves) {
   for (TLxADOTree* tree : {&form.LxADOTree1, &form.LxADOTree2, &form.LxADOTree3})
     SetAllCheckState(*tree, csCheckedNormal);
 
-  TFullDisk disk;
+  TFailingDevice disk(TDeviceStep::Write, ENOSPC, 4096);  // full after 4 KiB
   TFileOperations* previous = SetFileOperations(&disk);
   form.btn1Click();
   SetFileOperations(previous);

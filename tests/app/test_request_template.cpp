@@ -6,6 +6,7 @@
 #include "app/frMain.h"
 #include "platform/base/MessageService.h"
 #include "report/ExcelCore.h"
+#include "tests/support/FakeApplication.h"
 #include "tests/support/TestSupport.h"
 #include "tree/DBTreeViewCore.h"
 
@@ -15,12 +16,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-class TFakeApp : public TApplicationHooks {
-public:
-  void SetExceptionHandler(std::function<void(const std::exception&)>) override {}
-  void Terminate() override {}
-};
 
 TEST(RequestTemplate, TheWindowFillsTheFormNamedByPprTemplate) {
   QTemporaryDir dir;
@@ -32,7 +27,7 @@ TEST(RequestTemplate, TheWindowFillsTheFormNamedByPprTemplate) {
   const QString absent = dir.filePath(u"absent.xltx"_s);
 
   ConnectionSettings = {u"sqlite"_s, TestSupport::BinDir() + u"/demo.db"_s, u"demo"_s, u""_s, u""_s};
-  TFakeApp app;
+  TFakeApplication app;
   TMessageRecorder boxes;
   TfrMain form(app);
   form.GetCurrentYear = [] { return 2027; };

@@ -4,6 +4,7 @@
 #include "app/frMain.h"
 #include "platform/base/MessageService.h"
 #include "tests/app/ReportDbFixture.h"
+#include "tests/support/FakeApplication.h"
 #include "tree/TLxNodeItem.h"
 
 #include "tree/DBTreeViewCore.h"
@@ -15,14 +16,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-class TFakeApp : public TApplicationHooks {
-public:
-  void SetExceptionHandler(std::function<void(const std::exception&)> Value) override { Handler = std::move(Value); }
-  void Terminate() override { ++Terminations; }
-  std::function<void(const std::exception&)> Handler;
-  int Terminations = 0;
-};
 
 QString KeyOf(TVirtualStringTree& Tree, PVirtualNode Node) {
   auto* item = *static_cast<TLxNodeItem**>(Tree.GetNodeData(Node));
@@ -53,7 +46,7 @@ protected:
   void Click(TLxADOTree& Tree, int Key) { Tree.ToggleCheckByUser(NodeByKey(Tree, QString::number(Key))); }
 
   TReportDb Db;
-  TFakeApp App;
+  TFakeApplication App;
   TMessageRecorder Boxes;
   std::unique_ptr<TfrMain> Window;
 };
@@ -199,7 +192,7 @@ TEST_F(SelectionWindow, YearThatIsNoIntegerIsShownAndTheProcedureNotRun) {
 }
 
 TEST(SelectionWindowStart, ConnectionFailureReachesAppExceptionAndEndsTheProgram) {
-  TFakeApp app;
+  TFakeApplication app;
   TMessageRecorder boxes;
   QTemporaryDir dir;
   ConnectionSettings = {u"sqlite"_s, dir.filePath(u"missing.db"_s), u"demo"_s, u""_s, u""_s};
