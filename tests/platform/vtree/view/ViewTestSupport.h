@@ -2,12 +2,11 @@
 // Widgets under test need one QApplication (offscreen); a small lazy tree whose nodes carry an int
 // name; a recorder for Qt's warnings (QAbstractItemModelTester reports through them).
 #include "platform/vtree/TVirtualStringTree.h"
+#include "tests/support/CheckStateNames.h"
+#include "tests/support/TestSupport.h"  // readable failure output for texts
 
 #include <QString>
 #include <QStringList>
-#include <ostream>
-
-inline void PrintTo(const QString& Text, std::ostream* Os) { *Os << '"' << Text.toStdString() << '"'; }
 
 // The lazy tree: top-level nodes 1, 2, 3 with the has-children mark. Children load on first need
 // and are named parent*10 + position + 1, so node 1 gets 11 and 12, node 11 gets 111 and 112
