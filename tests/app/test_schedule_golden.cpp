@@ -7,12 +7,11 @@
 // After a change that is meant to alter the schedule, write the digests afresh and review their diff:
 //   UPDATE_GOLDEN=1 ctest --test-dir build -R ScheduleGolden
 // On a mismatch the workbook's full digest (every row spelled out) is left in the build tree to compare.
-#include "tests/support/TestSupport.h"
+#include "tests/support/ProgramRun.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
@@ -20,13 +19,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 QString Golden(const QString& Name) { return TestSupport::SourceDir() + u"/tests/app/golden/"_s + Name; }
-
-// Runs the Python script at Path with Args.
-TestSupport::ProcessResult RunScript(const QString& Path, const QStringList& Args) {
-  return TestSupport::RunPython(
-      u"import runpy, sys\nsys.argv = sys.argv[1:]\nrunpy.run_path(sys.argv[0], run_name='__main__')"_s,
-      QStringList{Path} + Args);
-}
 
 QString ReadText(const QString& Path) {
   QFile file(Path);
@@ -67,21 +59,18 @@ TEST(ScheduleGolden, TheWorkbookKeepsItsPinnedContent) {
     QString database = TestSupport::BinDir() + u"/demo.db"_s;
     if (c.Instruments > 0) {
       database = dir.filePath(u"report.db"_s);
-      const auto made =
-          RunScript(TestSupport::SourceDir() + u"/db/make_report_db.py"_s, {database, QString::number(c.Instruments)});
+      const auto made = TestSupport::RunPythonFile(TestSupport::SourceDir() + u"/db/make_report_db.py"_s,
+                                                   {database, QString::number(c.Instruments)});
       ASSERT_EQ(made.ExitCode, 0) << made.Stderr.toStdString();
     }
     const QString output = dir.filePath(u"schedule.xlsx"_s);
-    QProcess ppr;
-    ppr.start(TestSupport::BinDir() + u"/ppr-schedule"_s,
-              {u"--batch"_s, u"--output"_s,      output,   u"--year"_s,        u"2024"_s,   u"--types"_s,
-               u"all"_s,     u"--states"_s,      u"all"_s, u"--subdivs"_s,     u"all"_s,    u"/RepSqlServer"_s,
-               u"sqlite"_s,  u"/RepDBSource"_s,  database, u"/RepUserLogin"_s, u"golden"_s, u"/RepUserPass"_s,
-               u""_s,        u"/RepExtraData"_s, u""_s});
-    ASSERT_TRUE(ppr.waitForFinished(120000));
-    ASSERT_EQ(ppr.exitCode(), 0) << ppr.readAllStandardError().toStdString();
+    const auto run =
+        TestSupport::RunProgram(QStringList{u"--batch"_s, u"--output"_s, output, u"--year"_s, u"2024"_s} +
+                                TestSupport::AllSelected() + TestSupport::SqliteHostArgs(database, u"golden"_s));
+    ASSERT_EQ(run.ExitCode, 0) << run.Stderr.toStdString();
 
-    const auto digest = RunScript(Golden(u"workbook_digest.py"_s), {output, u"--blocks"_s, QString::number(c.Block)});
+    const auto digest =
+        TestSupport::RunPythonFile(Golden(u"workbook_digest.py"_s), {output, u"--blocks"_s, QString::number(c.Block)});
     ASSERT_EQ(digest.ExitCode, 0) << digest.Stderr.toStdString();
     const QString golden = Golden(QString::fromLatin1(c.Golden));
     if (update) {
@@ -94,7 +83,7 @@ TEST(ScheduleGolden, TheWorkbookKeepsItsPinnedContent) {
     if (digest.Stdout == expected) continue;
     const QString kept = TestSupport::BinaryDir() + u"/golden-mismatch/"_s + QString::fromLatin1(c.Golden);
     QDir().mkpath(TestSupport::BinaryDir() + u"/golden-mismatch"_s);
-    const auto full = RunScript(Golden(u"workbook_digest.py"_s), {output});
+    const auto full = TestSupport::RunPythonFile(Golden(u"workbook_digest.py"_s), {output});
     WriteText(kept, digest.Stdout);
     WriteText(kept + u".full"_s, full.Stdout);
     ADD_FAILURE() << "the workbook's content changed (digest in " << kept.toStdString() << ", full in .full):\n"
