@@ -1,12 +1,12 @@
 // The demo report database that the build makes: its lookups and its report procedure keep the
 // contract the program reads. Expected counts come from plain SQL over the tables.
 #include "platform/base/Exception.h"
-#include "platform/base/IdArray.h"
 #include "platform/data/ado/ADOConnection.h"
 #include "platform/data/ado/ADOQuery.h"
 #include "platform/data/ado/ADOStoredProc.h"
 #include "report/DatabaseContract.h"
 #include "tests/platform/data/DataFixtures.h"
+#include "tests/support/IdArrayCodec.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -3,10 +3,10 @@
 // (its own reading of the procedure, the sort and the month rule) and compares it with the workbook.
 #include "tests/report/ScheduleFixture.h"
 
-#include "platform/base/IdArray.h"
 #include "platform/data/ado/ADOQuery.h"
 #include "report/DatabaseContract.h"
 #include "report/ExcelCore.h"
+#include "tests/support/IdArrayCodec.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
