@@ -63,7 +63,7 @@ TEST(Binary, ThePasswordLeavesTheProcessListOnceRead) {
   const QString secret = u"s3cret-пароль"_s;
   for (const bool split : {false, true}) {
     SCOPED_TRACE(split ? "the password split into two words" : "as a host passes it");
-    QStringList args = TestSupport::SqliteHostArgs(TestSupport::BinDir() + u"/demo.db"_s);
+    QStringList args = TestSupport::SqliteHostArgs(TestSupport::ProgramDir() + u"/demo.db"_s);
     const qsizetype at = args.indexOf(u"/RepUserPass"_s) + 1;
     if (split) {
       args.replace(at, u"s3cret"_s);

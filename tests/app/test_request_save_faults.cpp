@@ -28,8 +28,8 @@ QByteArray Bytes(const QString& Path) {
 }
 
 TEST(RequestSaveFaults, AFullDiskIsShownAndTheNextRequestSaves) {
-  const QString demo = TestSupport::BinDir() + u"/demo.db"_s;
-  const QString templateFile = TestSupport::BinDir() + u"/PPR.xltx"_s;
+  const QString demo = TestSupport::ProgramDir() + u"/demo.db"_s;
+  const QString templateFile = TestSupport::ProgramDir() + u"/PPR.xltx"_s;
   ASSERT_TRUE(QFile::exists(demo)) << "the build makes " << demo.toStdString();
   const QByteArray templateBytes = Bytes(templateFile);
   ASSERT_FALSE(templateBytes.isEmpty());

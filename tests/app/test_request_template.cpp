@@ -21,12 +21,12 @@ TEST(RequestTemplate, TheWindowFillsTheFormNamedByPprTemplate) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const QString marked = dir.filePath(u"plant.xltx"_s);
-  const auto made = TestSupport::MakeMarkedForm(TestSupport::BinDir() + u"/PPR.xltx"_s, marked, u"Главный инженер"_s,
-                                                u"Главный инженер завода"_s);
+  const auto made = TestSupport::MakeMarkedForm(TestSupport::ProgramDir() + u"/PPR.xltx"_s, marked,
+                                                u"Главный инженер"_s, u"Главный инженер завода"_s);
   ASSERT_EQ(made.ExitCode, 0) << made.Stderr.toStdString();
   const QString absent = dir.filePath(u"absent.xltx"_s);
 
-  ConnectionSettings = {u"sqlite"_s, TestSupport::BinDir() + u"/demo.db"_s, u"demo"_s, u""_s, u""_s};
+  ConnectionSettings = {u"sqlite"_s, TestSupport::ProgramDir() + u"/demo.db"_s, u"demo"_s, u""_s, u""_s};
   TFakeApplication app;
   TMessageRecorder boxes;
   TfrMain form(app);

@@ -64,7 +64,7 @@ TEST(ScheduleGolden, TheWorkbookKeepsItsPinnedContent) {
   for (const TPinnedSchedule& c : cases) {
     SCOPED_TRACE(c.Golden);
     QTemporaryDir dir;
-    QString database = TestSupport::BinDir() + u"/demo.db"_s;
+    QString database = TestSupport::ProgramDir() + u"/demo.db"_s;
     if (c.Instruments > 0) {
       database = dir.filePath(u"report.db"_s);
       const auto made = TestSupport::RunPythonFile(TestSupport::SourceDir() + u"/db/make_report_db.py"_s,
@@ -88,8 +88,8 @@ TEST(ScheduleGolden, TheWorkbookKeepsItsPinnedContent) {
     ASSERT_FALSE(expected.isEmpty()) << "no golden digest at " << golden.toStdString()
                                      << "; write it with UPDATE_GOLDEN=1";
     if (digest.Stdout == expected) continue;
-    const QString kept = TestSupport::BinaryDir() + u"/golden-mismatch/"_s + QString::fromLatin1(c.Golden);
-    QDir().mkpath(TestSupport::BinaryDir() + u"/golden-mismatch"_s);
+    const QString kept = TestSupport::BuildDir() + u"/golden-mismatch/"_s + QString::fromLatin1(c.Golden);
+    QDir().mkpath(TestSupport::BuildDir() + u"/golden-mismatch"_s);
     WriteText(kept, digest.Stdout);
     ADD_FAILURE() << "the workbook's content changed (digest in " << kept.toStdString() << "):\n"
                   << FirstDifferences(expected, digest.Stdout).toStdString();

@@ -19,7 +19,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString DemoDb() { return TestSupport::BinDir() + u"/demo.db"_s; }
+QString DemoDb() { return TestSupport::ProgramDir() + u"/demo.db"_s; }
 
 const QString kNoData = u"Для выбранной комбинации типов СИ и подразделения отсутствуют данные."_s;
 

@@ -23,7 +23,7 @@ protected:
   static void SetUpTestSuite() {
     Dir = new QTemporaryDir;
     Path = Dir->filePath(u"big.db"_s);
-    ASSERT_TRUE(QFile::copy(TestSupport::BinDir() + u"/demo.db"_s, Path));
+    ASSERT_TRUE(QFile::copy(TestSupport::ProgramDir() + u"/demo.db"_s, Path));
     const auto grow = TestSupport::RunPython(
         uR"PY(
 import sqlite3, sys

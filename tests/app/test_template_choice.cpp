@@ -19,7 +19,7 @@ namespace {
 // The shipped form with "Главный инженер" made Marker: a plant's own form.
 void MakeForm(const QString& Path, const QString& Marker) {
   const auto made =
-      TestSupport::MakeMarkedForm(TestSupport::BinDir() + u"/PPR.xltx"_s, Path, u"Главный инженер"_s, Marker);
+      TestSupport::MakeMarkedForm(TestSupport::ProgramDir() + u"/PPR.xltx"_s, Path, u"Главный инженер"_s, Marker);
   ASSERT_EQ(made.ExitCode, 0) << made.Stderr.toStdString();
 }
 
@@ -61,14 +61,14 @@ TEST(TemplateChoice, OptionThenEnvironmentThenBesideTheExecutable) {
 
   // A program of its own folder with its own form beside it: the executable linked (a copy where the
   // build folder's file system refuses), the demo database beside.
-  QTemporaryDir own(TestSupport::BinaryDir() + u"/template-choice-XXXXXX"_s);
+  QTemporaryDir own(TestSupport::BuildDir() + u"/template-choice-XXXXXX"_s);
   ASSERT_TRUE(own.isValid());
   const QString ownBinary = own.filePath(u"ppr-schedule"_s);
   if (::link(QFile::encodeName(TestSupport::ProgramPath()).constData(), QFile::encodeName(ownBinary).constData()) !=
       0) {
     ASSERT_TRUE(QFile::copy(TestSupport::ProgramPath(), ownBinary));
   }
-  ASSERT_TRUE(QFile::copy(TestSupport::BinDir() + u"/demo.db"_s, own.filePath(u"demo.db"_s)));
+  ASSERT_TRUE(QFile::copy(TestSupport::ProgramDir() + u"/demo.db"_s, own.filePath(u"demo.db"_s)));
   ASSERT_NO_FATAL_FAILURE(MakeForm(own.filePath(u"PPR.xltx"_s), u"ФОРМА РЯДОМ С ПРОГРАММОЙ"_s));
 
   struct Row {

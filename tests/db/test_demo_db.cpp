@@ -22,7 +22,7 @@ namespace {
 class DemoDb : public ::testing::Test {
 protected:
   void SetUp() override {
-    const QString path = TestSupport::BinDir() + u"/demo.db"_s;
+    const QString path = TestSupport::ProgramDir() + u"/demo.db"_s;
     ASSERT_TRUE(QFile::exists(path)) << "the build makes " << path.toStdString();
     FConnection.SetConnectionString(
         u"Provider=SQLOLEDB.1;Persist Security Info=True;Password=;User ID=demo;"

@@ -48,7 +48,7 @@ ProcessResult Run(const QString& Program, const QStringList& Args, const QString
   return Finish(process, TimeoutMs);
 }
 
-QString ProgramPath() { return BinDir() + QStringLiteral("/ppr-schedule"); }
+QString ProgramPath() { return ProgramDir() + QStringLiteral("/ppr-schedule"); }
 
 QStringList SqliteHostArgs(const QString& Database, const QString& Login) {
   return {QStringLiteral("/RepSqlServer"), QStringLiteral("sqlite"),

@@ -6,8 +6,8 @@
 namespace TestSupport {
 
 QString SourceDir() { return QStringLiteral(PPR_SOURCE_DIR); }
-QString BinaryDir() { return QStringLiteral(PPR_BINARY_DIR); }
-QString BinDir() { return BinaryDir() + QStringLiteral("/bin"); }
+QString BuildDir() { return QStringLiteral(PPR_BINARY_DIR); }
+QString ProgramDir() { return BuildDir() + QStringLiteral("/bin"); }
 
 static QString Python() {
   // The Debian interpreter: it is the one that python3-openpyxl installs into.

@@ -8,9 +8,9 @@
 
 namespace TestSupport {
 
-QString SourceDir();  // the project's root
-QString BinaryDir();  // the build tree's root
-QString BinDir();     // where the executable, the template and the demo database land
+QString SourceDir();   // the project's root
+QString BuildDir();    // the build tree's root
+QString ProgramDir();  // where the executable, the template and the demo database land
 
 struct ProcessResult {
   int ExitCode = -1;     // -1 when it did not start, did not end in time, or ended by a signal
