@@ -58,6 +58,7 @@ int TFailingDevice::Close(int Fd) {
 
 int TFailingDevice::RenameNoReplace(const char* From, const char* To) {
   Calls << u"rename"_s;
+  TakeNameBefore(TDeviceStep::Rename);
   if (Step == TDeviceStep::Rename || Step == TDeviceStep::Link) {
     errno = Step == TDeviceStep::Link ? EINVAL : Error;
     return -1;
@@ -67,10 +68,17 @@ int TFailingDevice::RenameNoReplace(const char* From, const char* To) {
 
 int TFailingDevice::Link(const char* From, const char* To) {
   Calls << u"link"_s;
+  TakeNameBefore(TDeviceStep::Link);
   return Step == TDeviceStep::Link ? Fail() : TFileOperations::Link(From, To);
 }
 
 int TFailingDevice::Fail() {
   errno = Error;
   return -1;
+}
+
+void TFailingDevice::TakeNameBefore(TDeviceStep Now) {
+  if (Now != TakenAt || TakenName.isEmpty()) return;
+  QFile file(TakenName);
+  if (file.open(QIODevice::WriteOnly)) file.write("theirs");
 }

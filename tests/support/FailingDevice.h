@@ -31,6 +31,11 @@ public:
   int Interrupted = 0;
   QStringList Calls;    // "open", "create", "write" (once for a run of writes), "sync", "close", ...
   QStringList Created;  // the paths CreateNew was given
+  // Someone else takes a name: a file "theirs" is written at TakenName just before the step TakenAt
+  // (Rename or Link) is tried, as another program would between the save's existence check and its
+  // own rename or link.
+  QString TakenName;
+  TDeviceStep TakenAt = TDeviceStep::None;
 
   int OpenForReading(const char* Path) override;
   int CreateNew(const char* Path) override;
@@ -44,4 +49,5 @@ public:
 
 private:
   int Fail();
+  void TakeNameBefore(TDeviceStep Now);
 };

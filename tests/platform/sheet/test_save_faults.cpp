@@ -196,17 +196,9 @@ TEST(SaveFaults, ARenameThatFindsTheNameTakenReplacesNothing) {
   const QString in = dir.filePath(u"in.xltx"_s), out = dir.filePath(u"out.xlsx"_s);
   SomeBook().Write(in);
   auto workbook = TWorkbook::Load(in);
-  class TRacingRename : public TFailingDevice {
-  public:
-    QString Target;
-    int RenameNoReplace(const char* From, const char* To) override {
-      QFile file(Target);
-      if (file.open(QIODevice::WriteOnly)) file.write("theirs");
-      file.close();
-      return TFailingDevice::RenameNoReplace(From, To);
-    }
-  } device;
-  device.Target = out;
+  TFailingDevice device;
+  device.TakenName = out;
+  device.TakenAt = TDeviceStep::Rename;
   QString message;
   {
     TDeviceScope scope(device);
@@ -223,17 +215,9 @@ TEST(SaveFaults, ALinkThatFindsTheNameTakenReplacesNothing) {
   SomeBook().Write(in);
   auto workbook = TWorkbook::Load(in);
   // Someone takes the name between the existence check and the link.
-  class TRacingDevice : public TFailingDevice {
-  public:
-    QString Target;
-    int Link(const char* From, const char* To) override {
-      QFile file(Target);
-      if (file.open(QIODevice::WriteOnly)) file.write("theirs");
-      file.close();
-      return TFailingDevice::Link(From, To);
-    }
-  } device;
-  device.Target = out;
+  TFailingDevice device;
+  device.TakenName = out;
+  device.TakenAt = TDeviceStep::Link;
   device.Step = TDeviceStep::Rename;
   device.Error = EINVAL;
   QString message;
