@@ -1,7 +1,6 @@
 #pragma once
 // Start-up: reading the host's command line into the run's connection settings (RunContext.h).
 #include "app/HostSwitches.h"
-#include "platform/base/IdArray.h"  // SwapBytes32
 
 #include <QString>
 #include <QStringList>

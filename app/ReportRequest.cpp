@@ -1,9 +1,11 @@
 // The report request: the checked nodes of the three trees become the procedure's ID arrays, the
-// year is checked, the procedure runs and its result goes to the schedule layout.
+// year is checked, the procedure runs and its result goes to the schedule layout, which reads the
+// year field through its own small interface.
 #include "app/frMain.h"
 #include "platform/base/Exception.h"
 #include "platform/base/IntegerConversion.h"
 #include "platform/base/MessageService.h"
+#include "report/ScheduleLayout.h"
 #include "tree/DBTreeViewCore.h"
 
 #include <QBuffer>
@@ -11,6 +13,18 @@
 #include <new>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+class TYearField : public TScheduleYear {
+public:
+  explicit TYearField(const TSpinEditModel& Field) : FField(Field) {}
+  QString Text() const override { return FField.Text(); }
+  std::int32_t Value() const override { return FField.Value(); }
+
+private:
+  const TSpinEditModel& FField;
+};
+}  // namespace
 
 void TfrMain::btn1Click() {
   const TRunScope scope(FRun);
@@ -53,3 +67,5 @@ void TfrMain::btn1Click() {
     ShowMessage(e.Message());
   }
 }
+
+TRunOutcome TfrMain::ExcelDraw() { return ::ExcelDraw(sp1, TYearField(meYear)); }

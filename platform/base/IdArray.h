@@ -1,16 +1,13 @@
 #pragma once
 // The binary list of record IDs that a check tree sends the report database: 4 bytes per ID, a signed
 // 32-bit two's-complement integer most significant byte first whatever the machine; no header, count
-// or terminator. The one codec of that format: the tree writes it, the embedded database reads it, and
-// tests build and read arrays with it.
-//   EncodeIdArray({5, 258}) == "\x00\x00\x00\x05\x00\x00\x01\x02"
-#include <QByteArray>
+// or terminator. The one codec of that format: the tree writes it and the embedded database reads
+// it, an element at a time (tests build whole arrays with tests/support/IdArrayCodec.h).
+//   StoreIdArrayElement(258, out) writes "\x00\x00\x01\x02"
 
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <span>
-#include <vector>
 
 inline constexpr int IdArrayElementSize = 4;
 
@@ -40,7 +37,3 @@ inline std::int32_t LoadIdArrayElement(const unsigned char* In) {
   std::memcpy(&bits, In, IdArrayElementSize);
   return static_cast<std::int32_t>(IdArrayOrder(bits));
 }
-
-QByteArray EncodeIdArray(std::span<const std::int32_t> Ids);
-// The IDs of an array; a trailing part shorter than 4 bytes is ignored.
-std::vector<std::int32_t> DecodeIdArray(QByteArrayView Array);

@@ -1,7 +1,7 @@
 // End to end on the built executable: the incomplete-parameters stop, a failed start, the password
 // hidden from the process list and the identification record. The scripted runs have their own file (test_scripted_runs.cpp).
 #include "Version.h"
-#include "tests/support/TestSupport.h"
+#include "tests/support/ProgramRun.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -14,8 +14,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString Binary() { return TestSupport::BinDir() + u"/ppr-schedule"_s; }
 
 TEST(Binary, IncompleteCommandLineShowsMessageAndExitsZero) {
   struct Row {
@@ -30,23 +28,19 @@ TEST(Binary, IncompleteCommandLineShowsMessageAndExitsZero) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Name);
-    const auto result = TestSupport::Run(Binary(), row.Args, {u"PPR_MESSAGES=stderr"_s}, 30000);
+    const auto result = TestSupport::RunProgram(row.Args, {.Env = {u"PPR_MESSAGES=stderr"_s}, .TimeoutMs = 30000});
     EXPECT_EQ(result.ExitCode, 0) << result.Stderr.toStdString();
     EXPECT_TRUE(result.Stderr.contains(u"Приложение будет закрыто: Не полный список параметров."_s))
         << result.Stderr.toStdString();
   }
 }
 
-QStringList HostArgs(const QString& Database) {
-  return {u"/RepSqlServer"_s, u"sqlite"_s, u"/RepDBSource"_s,  Database, u"/RepUserLogin"_s, u"demo"_s,
-          u"/RepUserPass"_s,  u""_s,       u"/RepExtraData"_s, u""_s};
-}
-
 TEST(Binary, FailedConnectionAtStartShowsTheErrorAndExitsZero) {
   QTemporaryDir dir;
   // Without a display the window's platform is offscreen; the error ends the program before any loop.
-  const auto result = TestSupport::Run(Binary(), HostArgs(dir.filePath(u"absent.db"_s)),
-                                       {u"PPR_MESSAGES=stderr"_s, u"QT_QPA_PLATFORM=offscreen"_s}, 30000);
+  const auto result =
+      TestSupport::RunProgram(TestSupport::SqliteHostArgs(dir.filePath(u"absent.db"_s)),
+                              {.Env = {u"PPR_MESSAGES=stderr"_s, u"QT_QPA_PLATFORM=offscreen"_s}, .TimeoutMs = 30000});
   EXPECT_EQ(result.ExitCode, 0) << result.Stderr.toStdString();
   EXPECT_TRUE(result.Stderr.contains(u"Приложение будет закрыто: Ошибка выполнения отчета: "_s))
       << result.Stderr.toStdString();
@@ -69,7 +63,7 @@ TEST(Binary, ThePasswordLeavesTheProcessListOnceRead) {
   const QString secret = u"s3cret-пароль"_s;
   for (const bool split : {false, true}) {
     SCOPED_TRACE(split ? "the password split into two words" : "as a host passes it");
-    QStringList args = HostArgs(TestSupport::BinDir() + u"/demo.db"_s);
+    QStringList args = TestSupport::SqliteHostArgs(TestSupport::ProgramDir() + u"/demo.db"_s);
     const qsizetype at = args.indexOf(u"/RepUserPass"_s) + 1;
     if (split) {
       args.replace(at, u"s3cret"_s);
@@ -78,14 +72,11 @@ TEST(Binary, ThePasswordLeavesTheProcessListOnceRead) {
       args.replace(at, secret);
     }
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
-    env.insert(u"PPR_MESSAGES"_s, u"stderr"_s);
-    env.insert(u"PPR_OPEN_COMMAND"_s, u"true"_s);
-    env.insert(u"PPR_PRINT_FIRST_PAINT"_s, u"stay"_s);  // report the window's first paint and stay open
-    p.setProcessEnvironment(env);
-    p.start(Binary(), args);
-    ASSERT_TRUE(p.waitForStarted(30000));
+    // PPR_PRINT_FIRST_PAINT: report the window's first paint and stay open.
+    ASSERT_TRUE(TestSupport::StartProgram(p, args,
+                                          {.Env = {u"QT_QPA_PLATFORM=offscreen"_s, u"PPR_MESSAGES=stderr"_s,
+                                                   u"PPR_OPEN_COMMAND=true"_s, u"PPR_PRINT_FIRST_PAINT=stay"_s},
+                                           .TimeoutMs = 30000}));
     QDeadlineTimer deadline(60000);
     while (!p.readAllStandardOutput().contains("first paint") && p.state() == QProcess::Running &&
            !deadline.hasExpired())
@@ -110,8 +101,8 @@ TEST(Binary, IdentificationRecordIsReadableWithoutRunning) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const QString out = dir.filePath(u"record.bin"_s);
-  const auto dump =
-      TestSupport::Run(u"objcopy"_s, {u"-O"_s, u"binary"_s, u"--only-section=.ppr_version"_s, Binary(), out});
+  const auto dump = TestSupport::Run(
+      u"objcopy"_s, {u"-O"_s, u"binary"_s, u"--only-section=.ppr_version"_s, TestSupport::ProgramPath(), out});
   ASSERT_EQ(dump.ExitCode, 0) << dump.Stderr.toStdString();
   QFile file(out);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -3,10 +3,9 @@
 // (long_schedule/check_long_schedule.py) reads the saved sheet's XML row by row: every body row framed,
 // wrapped and aligned like the template's body, every header row merged B:U with nothing but its caption.
 // It prints its figures (time of each step, rows, headers, instruments), shown with ctest -V.
-#include "tests/support/TestSupport.h"
+#include "tests/support/ProgramRun.h"
 
 #include <gtest/gtest.h>
-#include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <iostream>
@@ -16,13 +15,9 @@ using namespace Qt::StringLiterals;
 TEST(LongSchedule, Instruments150000PastRow65535AreFramedAndMerged) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  // The Debian interpreter, as for every other reader the tests run.
-  const QString python = QFile::exists(u"/usr/bin/python3"_s) ? u"/usr/bin/python3"_s : u"python3"_s;
   const TestSupport::ProcessResult check =
-      TestSupport::Run(python,
-                       {TestSupport::SourceDir() + u"/tests/app/long_schedule/check_long_schedule.py"_s,
-                        TestSupport::BinDir() + u"/ppr-schedule"_s, dir.path(), u"150000"_s, u"4"_s},
-                       {}, 540000);
+      TestSupport::RunPythonFile(TestSupport::SourceDir() + u"/tests/app/long_schedule/check_long_schedule.py"_s,
+                                 {TestSupport::ProgramPath(), dir.path(), u"150000"_s, u"4"_s}, 540000);
   std::cout << check.Stdout.toStdString();
   EXPECT_EQ(check.ExitCode, 0) << check.Stdout.toStdString() << check.Stderr.toStdString();
   // What makes it the long one: the body passes row 65,535 and has many headers.

@@ -4,6 +4,7 @@
 #include "app/frMain.h"
 #include "platform/base/MessageService.h"
 #include "platform/base/RunContext.h"
+#include "tests/support/FakeApplication.h"
 #include "tests/support/TestSupport.h"
 #include "tree/DBTreeViewCore.h"
 
@@ -20,12 +21,6 @@ static void PrintTo(TRunOutcome Outcome, std::ostream* Out) {
 }
 
 namespace {
-
-class TFakeApp : public TApplicationHooks {
-public:
-  void SetExceptionHandler(std::function<void(const std::exception&)>) override {}
-  void Terminate() override {}
-};
 
 TEST(RequestOutcome, TheRunRecordsWhatTheRequestCameTo) {
   struct TCase {
@@ -45,11 +40,11 @@ TEST(RequestOutcome, TheRunRecordsWhatTheRequestCameTo) {
     SCOPED_TRACE(c.Name);
     QTemporaryDir dir;
     TRunContext run;
-    run.Connection = {u"sqlite"_s, TestSupport::BinDir() + u"/demo.db"_s, u"demo"_s, u""_s, u""_s};
+    run.Connection = {u"sqlite"_s, TestSupport::ProgramDir() + u"/demo.db"_s, u"demo"_s, u""_s, u""_s};
     run.OutputFile = dir.filePath(u"schedule.xlsx"_s);
     run.Outcome = TRunOutcome::Shown;  // what a previous request left: the next one sets its own
     const TRunScope scope(run);
-    TFakeApp app;
+    TFakeApplication app;
     TMessageRecorder boxes;
     TfrMain form(app, run);
     form.FormCreate();

@@ -6,6 +6,8 @@
 #include "platform/base/RunContext.h"
 #include "platform/sheet/FileOperations.h"
 #include "report/ExcelCore.h"
+#include "tests/support/FailingDevice.h"
+#include "tests/support/FakeApplication.h"
 #include "tests/support/TestSupport.h"
 #include "tree/DBTreeViewCore.h"
 
@@ -20,36 +22,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class TFakeApp : public TApplicationHooks {
-public:
-  void SetExceptionHandler(std::function<void(const std::exception&)>) override {}
-  void Terminate() override { ++Terminations; }
-  int Terminations = 0;
-};
-
-// A disk that fills up after Budget bytes; every write after that fails with ENOSPC.
-class TFullDisk : public TFileOperations {
-public:
-  std::size_t Budget = 4096;
-  ssize_t Write(int Fd, const void* Buffer, std::size_t Size) override {
-    if (Budget == 0) {
-      errno = ENOSPC;
-      return -1;
-    }
-    const ssize_t put = TFileOperations::Write(Fd, Buffer, std::min(Size, Budget));
-    if (put > 0) Budget -= static_cast<std::size_t>(put);
-    return put;
-  }
-};
-
 QByteArray Bytes(const QString& Path) {
   QFile file(Path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 TEST(RequestSaveFaults, AFullDiskIsShownAndTheNextRequestSaves) {
-  const QString demo = TestSupport::BinDir() + u"/demo.db"_s;
-  const QString templateFile = TestSupport::BinDir() + u"/PPR.xltx"_s;
+  const QString demo = TestSupport::ProgramDir() + u"/demo.db"_s;
+  const QString templateFile = TestSupport::ProgramDir() + u"/PPR.xltx"_s;
   ASSERT_TRUE(QFile::exists(demo)) << "the build makes " << demo.toStdString();
   const QByteArray templateBytes = Bytes(templateFile);
   ASSERT_FALSE(templateBytes.isEmpty());
@@ -60,7 +40,7 @@ TEST(RequestSaveFaults, AFullDiskIsShownAndTheNextRequestSaves) {
   run.OutputFile = output;
   run.Connection = {u"sqlite"_s, demo, u"demo"_s, u""_s, u""_s};
   const TRunScope scope(run);
-  TFakeApp app;
+  TFakeApplication app;
   TMessageRecorder boxes;
   TfrMain form(app, run);
   form.GetCurrentYear = [] { return 2026; };
@@ -68,7 +48,7 @@ TEST(RequestSaveFaults, AFullDiskIsShownAndTheNextRequestSaves) {
   for (TLxADOTree* tree : {&form.LxADOTree1, &form.LxADOTree2, &form.LxADOTree3})
     SetAllCheckState(*tree, csCheckedNormal);
 
-  TFullDisk disk;
+  TFailingDevice disk(TDeviceStep::Write, ENOSPC, 4096);  // full after 4 KiB
   run.Files = &disk;
   form.btn1Click();
   run.Files = nullptr;  // the disk works again for the next request of this run

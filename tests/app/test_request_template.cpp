@@ -6,6 +6,7 @@
 #include "platform/base/MessageService.h"
 #include "platform/base/RunContext.h"
 #include "report/ExcelCore.h"
+#include "tests/support/FakeApplication.h"
 #include "tests/support/TestSupport.h"
 #include "tree/DBTreeViewCore.h"
 
@@ -16,25 +17,19 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class TFakeApp : public TApplicationHooks {
-public:
-  void SetExceptionHandler(std::function<void(const std::exception&)>) override {}
-  void Terminate() override {}
-};
-
 TEST(RequestTemplate, TheWindowFillsTheFormNamedByPprTemplate) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const QString marked = dir.filePath(u"plant.xltx"_s);
-  const auto made = TestSupport::MakeMarkedForm(TestSupport::BinDir() + u"/PPR.xltx"_s, marked, u"Главный инженер"_s,
-                                                u"Главный инженер завода"_s);
+  const auto made = TestSupport::MakeMarkedForm(TestSupport::ProgramDir() + u"/PPR.xltx"_s, marked,
+                                                u"Главный инженер"_s, u"Главный инженер завода"_s);
   ASSERT_EQ(made.ExitCode, 0) << made.Stderr.toStdString();
   const QString absent = dir.filePath(u"absent.xltx"_s);
 
   TRunContext run;
-  run.Connection = {u"sqlite"_s, TestSupport::BinDir() + u"/demo.db"_s, u"demo"_s, u""_s, u""_s};
+  run.Connection = {u"sqlite"_s, TestSupport::ProgramDir() + u"/demo.db"_s, u"demo"_s, u""_s, u""_s};
   const TRunScope scope(run);
-  TFakeApp app;
+  TFakeApplication app;
   TMessageRecorder boxes;
   TfrMain form(app, run);
   form.GetCurrentYear = [] { return 2027; };

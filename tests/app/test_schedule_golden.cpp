@@ -6,27 +6,23 @@
 //
 // After a change that is meant to alter the schedule, write the digests afresh and review their diff:
 //   UPDATE_GOLDEN=1 ctest --test-dir build -R ScheduleGolden
-// On a mismatch the workbook's full digest (every row spelled out) is left in the build tree to compare.
-#include "tests/support/TestSupport.h"
+// The digest gives a line per row ("row 41: A=31@8 B='Гигрометр'@9 ..."), so that the diff of a changed
+// schedule shows the rows and cells that changed; on a mismatch the failure names them and the digest made
+// is left in the build tree.
+#include "tests/support/ProgramRun.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 QString Golden(const QString& Name) { return TestSupport::SourceDir() + u"/tests/app/golden/"_s + Name; }
-
-// Runs the Python script at Path with Args.
-TestSupport::ProcessResult RunScript(const QString& Path, const QStringList& Args) {
-  return TestSupport::RunPython(
-      u"import runpy, sys\nsys.argv = sys.argv[1:]\nrunpy.run_path(sys.argv[0], run_name='__main__')"_s,
-      QStringList{Path} + Args);
-}
 
 QString ReadText(const QString& Path) {
   QFile file(Path);
@@ -38,50 +34,50 @@ bool WriteText(const QString& Path, const QString& Text) {
   return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(Text.toUtf8()) >= 0;
 }
 
-// The lines of Actual that differ from Expected's at the same place, at most a few, for the failure message.
+// The lines only Expected has and those only Actual has, at most a few of each, for the failure message: a
+// row's line begins with its number ("row 41: ..."), so the message names the rows that changed.
 QString FirstDifferences(const QString& Expected, const QString& Actual) {
   const QStringList want = Expected.split(u'\n'), got = Actual.split(u'\n');
+  const QSet<QString> wanted(want.begin(), want.end()), gotten(got.begin(), got.end());
   QStringList shown;
-  for (qsizetype i = 0; i < std::max(want.size(), got.size()) && shown.size() < 6; ++i)
-    if (want.value(i) != got.value(i))
-      shown << u"line %1\n  golden: %2\n  now:    %3"_s.arg(i + 1).arg(want.value(i).left(300), got.value(i).left(300));
+  for (const auto& [lines, others, label] :
+       {std::tuple{&want, &gotten, u"golden only: "_s}, std::tuple{&got, &wanted, u"now only:    "_s}}) {
+    int n = 0;
+    for (const QString& line : *lines)
+      if (!others->contains(line) && n++ < 6) shown << label + line.left(300);
+  }
   return shown.join(u'\n');
 }
 
 struct TPinnedSchedule {
   const char* Golden;  // the digest's file in tests/app/golden
   int Instruments;     // 0: the demo database; else a generated one of that many
-  int Block;           // rows per hash in the digest
 };
 
 TEST(ScheduleGolden, TheWorkbookKeepsItsPinnedContent) {
   if (!TestSupport::HaveOpenpyxl()) GTEST_SKIP() << "python3-openpyxl is not installed";
   const TPinnedSchedule cases[] = {
-      {"demo-2024.digest", 0, 20},
-      {"generated-10000-2024.digest", 10000, 500},
+      {"demo-2024.digest", 0},
+      {"generated-10000-2024.digest", 10000},
   };
   const bool update = qEnvironmentVariableIntValue("UPDATE_GOLDEN") == 1;
   for (const TPinnedSchedule& c : cases) {
     SCOPED_TRACE(c.Golden);
     QTemporaryDir dir;
-    QString database = TestSupport::BinDir() + u"/demo.db"_s;
+    QString database = TestSupport::ProgramDir() + u"/demo.db"_s;
     if (c.Instruments > 0) {
       database = dir.filePath(u"report.db"_s);
-      const auto made =
-          RunScript(TestSupport::SourceDir() + u"/db/make_report_db.py"_s, {database, QString::number(c.Instruments)});
+      const auto made = TestSupport::RunPythonFile(TestSupport::SourceDir() + u"/db/make_report_db.py"_s,
+                                                   {database, QString::number(c.Instruments)});
       ASSERT_EQ(made.ExitCode, 0) << made.Stderr.toStdString();
     }
     const QString output = dir.filePath(u"schedule.xlsx"_s);
-    QProcess ppr;
-    ppr.start(TestSupport::BinDir() + u"/ppr-schedule"_s,
-              {u"--batch"_s, u"--output"_s,      output,   u"--year"_s,        u"2024"_s,   u"--types"_s,
-               u"all"_s,     u"--states"_s,      u"all"_s, u"--subdivs"_s,     u"all"_s,    u"/RepSqlServer"_s,
-               u"sqlite"_s,  u"/RepDBSource"_s,  database, u"/RepUserLogin"_s, u"golden"_s, u"/RepUserPass"_s,
-               u""_s,        u"/RepExtraData"_s, u""_s});
-    ASSERT_TRUE(ppr.waitForFinished(120000));
-    ASSERT_EQ(ppr.exitCode(), 0) << ppr.readAllStandardError().toStdString();
+    const auto run =
+        TestSupport::RunProgram(QStringList{u"--batch"_s, u"--output"_s, output, u"--year"_s, u"2024"_s} +
+                                TestSupport::AllSelected() + TestSupport::SqliteHostArgs(database, u"golden"_s));
+    ASSERT_EQ(run.ExitCode, 0) << run.Stderr.toStdString();
 
-    const auto digest = RunScript(Golden(u"workbook_digest.py"_s), {output, u"--blocks"_s, QString::number(c.Block)});
+    const auto digest = TestSupport::RunPythonFile(Golden(u"workbook_digest.py"_s), {output});
     ASSERT_EQ(digest.ExitCode, 0) << digest.Stderr.toStdString();
     const QString golden = Golden(QString::fromLatin1(c.Golden));
     if (update) {
@@ -92,12 +88,10 @@ TEST(ScheduleGolden, TheWorkbookKeepsItsPinnedContent) {
     ASSERT_FALSE(expected.isEmpty()) << "no golden digest at " << golden.toStdString()
                                      << "; write it with UPDATE_GOLDEN=1";
     if (digest.Stdout == expected) continue;
-    const QString kept = TestSupport::BinaryDir() + u"/golden-mismatch/"_s + QString::fromLatin1(c.Golden);
-    QDir().mkpath(TestSupport::BinaryDir() + u"/golden-mismatch"_s);
-    const auto full = RunScript(Golden(u"workbook_digest.py"_s), {output});
+    const QString kept = TestSupport::BuildDir() + u"/golden-mismatch/"_s + QString::fromLatin1(c.Golden);
+    QDir().mkpath(TestSupport::BuildDir() + u"/golden-mismatch"_s);
     WriteText(kept, digest.Stdout);
-    WriteText(kept + u".full"_s, full.Stdout);
-    ADD_FAILURE() << "the workbook's content changed (digest in " << kept.toStdString() << ", full in .full):\n"
+    ADD_FAILURE() << "the workbook's content changed (digest in " << kept.toStdString() << "):\n"
                   << FirstDifferences(expected, digest.Stdout).toStdString();
   }
   if (update) GTEST_SKIP() << "golden digests written afresh: review their diff";

@@ -3,11 +3,10 @@
 // and layout, the save), the run ends with exit code 1 and one sentence saying that memory ran out
 // and what was not done; never the runtime's raw "std::bad_alloc" or an abort, and nothing at
 // --output or beside it.
-#include "tests/support/TestSupport.h"
+#include "tests/support/ProgramRun.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -31,41 +30,24 @@ constexpr bool kSanitized = false;
 constexpr bool kSanitized = false;
 #endif
 
-// Runs the Python script at Path with Args.
-TestSupport::ProcessResult RunScript(const QString& Path, const QStringList& Args) {
-  return TestSupport::RunPython(
-      u"import runpy, sys\nsys.argv = sys.argv[1:]\nrunpy.run_path(sys.argv[0], run_name='__main__')"_s,
-      QStringList{Path} + Args);
-}
-
-struct TLimitedRun {
-  int ExitCode = -1;
-  bool Crashed = false;
-  QString Stderr;
-};
-
 // The program with its address space limited to Megabytes (setrlimit in the child, as ulimit -v does).
-TLimitedRun RunLimited(const QStringList& Args, int Megabytes) {
-  QProcess p;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "PPR_MESSAGES"})
-    env.remove(QString::fromLatin1(name));
-  p.setProcessEnvironment(env);
+TestSupport::ProcessResult RunLimited(const QStringList& Args, int Megabytes) {
   const rlim_t bytes = static_cast<rlim_t>(Megabytes) * 1024 * 1024;
-  p.setChildProcessModifier([bytes] {
-    const rlimit limit{bytes, bytes};
-    setrlimit(RLIMIT_AS, &limit);
-  });
-  p.start(TestSupport::BinDir() + u"/ppr-schedule"_s, Args);
-  p.waitForFinished(300000);
-  return {p.exitCode(), p.exitStatus() == QProcess::CrashExit, QString::fromUtf8(p.readAllStandardError())};
+  return TestSupport::RunProgram(Args, {.Scheduler = true,
+                                        .InChild =
+                                            [bytes] {
+                                              const rlimit limit{bytes, bytes};
+                                              setrlimit(RLIMIT_AS, &limit);
+                                            },
+                                        .TimeoutMs = 300000});
 }
 
 TEST(ScriptedMemory, EveryStageThatRunsShortSaysSoInASentence) {
   if (kSanitized) GTEST_SKIP() << "the sanitizer reserves more address space than any limit here";
   QTemporaryDir dir;
   const QString database = dir.filePath(u"report.db"_s);
-  const auto made = RunScript(TestSupport::SourceDir() + u"/db/make_report_db.py"_s, {database, u"100000"_s});
+  const auto made =
+      TestSupport::RunPythonFile(TestSupport::SourceDir() + u"/db/make_report_db.py"_s, {database, u"100000"_s});
   ASSERT_EQ(made.ExitCode, 0) << made.Stderr.toStdString();
   QDir outputs(dir.filePath(u"out"_s));
   ASSERT_TRUE(QDir().mkpath(outputs.path()));
@@ -90,11 +72,9 @@ TEST(ScriptedMemory, EveryStageThatRunsShortSaysSoInASentence) {
   for (const TLimit& l : limits) {
     SCOPED_TRACE(std::to_string(l.Megabytes) + " MB (" + l.Stage + ")");
     const QString output = outputs.filePath(u"schedule-%1.xlsx"_s.arg(l.Megabytes));
-    const TLimitedRun run =
-        RunLimited({u"--batch"_s, u"--output"_s,      output,   u"--year"_s,        u"2024"_s,   u"--types"_s,
-                    u"all"_s,     u"--states"_s,      u"all"_s, u"--subdivs"_s,     u"all"_s,    u"/RepSqlServer"_s,
-                    u"sqlite"_s,  u"/RepDBSource"_s,  database, u"/RepUserLogin"_s, u"memory"_s, u"/RepUserPass"_s,
-                    u""_s,        u"/RepExtraData"_s, u""_s},
+    const TestSupport::ProcessResult run =
+        RunLimited(QStringList{u"--batch"_s, u"--output"_s, output, u"--year"_s, u"2024"_s} +
+                       TestSupport::AllSelected() + TestSupport::SqliteHostArgs(database, u"memory"_s),
                    l.Megabytes);
     std::cout << "[          ] " << l.Megabytes << " MB: exit " << run.ExitCode << ", "
               << run.Stderr.trimmed().toStdString() << "\n";

@@ -2,7 +2,7 @@
 // after half a PDF, writes something else, or hangs; it records the arguments it was given, so that the
 // file: URLs are checked with a blank and a "%" in the temporary folder's path. A signal during a hung
 // conversion ends the run at once with nothing left behind.
-#include "tests/support/TestSupport.h"
+#include "tests/support/ProgramRun.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -85,20 +85,14 @@ struct TPdfRun {
     Tmp = Scratch.filePath(TmpName);
     ASSERT_TRUE(QDir().mkpath(Tmp));
     Output = Scratch.filePath(u"schedule.pdf"_s);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "PPR_MESSAGES", "PPR_PDF_TIMEOUT"})
-      env.remove(QString::fromLatin1(name));
-    env.insert(u"PATH"_s, bin + u':' + env.value(u"PATH"_s));
-    env.insert(u"TMPDIR"_s, Tmp);
-    env.insert(u"FAKE_MODE"_s, Mode);
-    env.insert(u"FAKE_LOG"_s, Log());
-    env.insert(u"FAKE_PIDS"_s, Pids());
-    for (const QString& entry : Env) env.insert(entry.section(u'=', 0, 0), entry.section(u'=', 1));
-    Process.setProcessEnvironment(env);
-    Process.start(TestSupport::BinDir() + u"/ppr-schedule"_s,
-                  {u"--demo"_s, u"--batch"_s, u"--output"_s, Output, u"--year"_s, u"2024"_s, u"--types"_s, u"all"_s,
-                   u"--states"_s, u"all"_s, u"--subdivs"_s, u"all"_s});
-    ASSERT_TRUE(Process.waitForStarted());
+    const QStringList env = QStringList{u"PATH="_s + bin + u':' + qEnvironmentVariable("PATH"), u"TMPDIR="_s + Tmp,
+                                        u"FAKE_MODE="_s + Mode, u"FAKE_LOG="_s + Log(), u"FAKE_PIDS="_s + Pids()} +
+                            Env;
+    ASSERT_TRUE(TestSupport::StartProgram(
+        Process,
+        QStringList{u"--demo"_s, u"--batch"_s, u"--output"_s, Output, u"--year"_s, u"2024"_s} +
+            TestSupport::AllSelected(),
+        {.Scheduler = true, .Unset = {u"PPR_PDF_TIMEOUT"_s}, .Env = env}));
   }
   // Ends a run that outlived WaitMs, so that a hang fails the test rather than blocking it.
   bool Finish(int WaitMs) {

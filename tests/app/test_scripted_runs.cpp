@@ -2,12 +2,11 @@
 // no QT_QPA_PLATFORM. Exit codes, usage errors, listings, a selection checked against the demo
 // database's own answer, the year's edge cases, an existing file, a SIGTERM, PDF output.
 #include "Version.h"
-#include "tests/support/TestSupport.h"
+#include "tests/support/ProgramRun.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -20,42 +19,16 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString Binary() { return TestSupport::BinDir() + u"/ppr-schedule"_s; }
-QString DemoDb() { return TestSupport::BinDir() + u"/demo.db"_s; }
+QString DemoDb() { return TestSupport::ProgramDir() + u"/demo.db"_s; }
 
 const QString kNoData = u"Для выбранной комбинации типов СИ и подразделения отсутствуют данные."_s;
 
-struct TRun {
-  int ExitCode = -1;
-  bool Crashed = false;
-  QString Stdout;
-  QString Stderr;
-};
-
 // As from a scheduler: no display and no Qt platform given.
-QProcessEnvironment PlainEnvironment() {
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "PPR_MESSAGES"})
-    env.remove(QString::fromLatin1(name));
-  return env;
+TestSupport::ProcessResult Ppr(const QStringList& Args, const QString& WorkingDir = {}) {
+  return TestSupport::RunProgram(Args, {.Scheduler = true, .WorkingDir = WorkingDir});
 }
 
-TRun Ppr(const QStringList& Args, const QString& WorkingDir = {}) {
-  QProcess p;
-  p.setProcessEnvironment(PlainEnvironment());
-  if (!WorkingDir.isEmpty()) p.setWorkingDirectory(WorkingDir);
-  p.start(Binary(), Args);
-  p.waitForFinished(120000);
-  return {p.exitCode(), p.exitStatus() == QProcess::CrashExit, QString::fromUtf8(p.readAllStandardOutput()),
-          QString::fromUtf8(p.readAllStandardError())};
-}
-
-QStringList Host(const QString& Database = DemoDb()) {
-  return {u"/RepSqlServer"_s, u"sqlite"_s, u"/RepDBSource"_s,  Database, u"/RepUserLogin"_s, u"demo"_s,
-          u"/RepUserPass"_s,  u""_s,       u"/RepExtraData"_s, u""_s};
-}
-
-QStringList Everything() { return {u"--types"_s, u"all"_s, u"--states"_s, u"all"_s, u"--subdivs"_s, u"all"_s}; }
+QStringList Host(const QString& Database = DemoDb()) { return TestSupport::SqliteHostArgs(Database); }
 
 QByteArray Bytes(const QString& Path) {
   QFile f(Path);
@@ -71,28 +44,30 @@ TEST(ScriptedRun, ExitCodes) {
     QString StderrHas;  // one line of it, or empty: nothing on stderr
     bool Written;
   } rows[] = {
-      {"written", QStringList{u"--batch"_s, u"--year"_s, u"2024"_s} + Everything() + Host(), 0, {}, true},
-      {"demo written", QStringList{u"--demo"_s, u"--batch"_s} + Everything(), 0, {}, true},
+      {"written", QStringList{u"--batch"_s, u"--year"_s, u"2024"_s} + TestSupport::AllSelected() + Host(), 0, {}, true},
+      {"demo written", QStringList{u"--demo"_s, u"--batch"_s} + TestSupport::AllSelected(), 0, {}, true},
       {"a tree not named has nothing checked",
        {u"--demo"_s, u"--batch"_s, u"--types"_s, u"all"_s, u"--states"_s, u"all"_s},
        1,
        u"Выберите подразделение"_s,
        false},
-      {"no data for the selection", QStringList{u"--demo"_s, u"--batch"_s, u"--year"_s, u"1900"_s} + Everything(), 3,
-       kNoData, false},
-      {"the year's integer conversion", QStringList{u"--demo"_s, u"--batch"_s, u"--year"_s, u"20-1"_s} + Everything(),
-       1, u"''20-1'' is not a valid integer value"_s, false},
-      {"failure at start", QStringList{u"--batch"_s} + Everything() + Host(dir.filePath(u"absent.db"_s)), 1,
-       u"Ошибка выполнения отчета: "_s, false},
-      {"incomplete host switches", QStringList{u"--batch"_s} + Everything() + QStringList{u"/RepSqlServer"_s, u"s"_s},
-       1, u"Не полный список параметров."_s, false},
+      {"no data for the selection",
+       QStringList{u"--demo"_s, u"--batch"_s, u"--year"_s, u"1900"_s} + TestSupport::AllSelected(), 3, kNoData, false},
+      {"the year's integer conversion",
+       QStringList{u"--demo"_s, u"--batch"_s, u"--year"_s, u"20-1"_s} + TestSupport::AllSelected(), 1,
+       u"''20-1'' is not a valid integer value"_s, false},
+      {"failure at start", QStringList{u"--batch"_s} + TestSupport::AllSelected() + Host(dir.filePath(u"absent.db"_s)),
+       1, u"Ошибка выполнения отчета: "_s, false},
+      {"incomplete host switches",
+       QStringList{u"--batch"_s} + TestSupport::AllSelected() + QStringList{u"/RepSqlServer"_s, u"s"_s}, 1,
+       u"Не полный список параметров."_s, false},
       {"usage error", {u"--demo"_s, u"--batch"_s, u"--colour"_s}, 2, u"Использование (usage):"_s, false},
   };
   int n = 0;
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Name);
     const QString out = dir.filePath(u"out%1.xlsx"_s.arg(++n));
-    const TRun run = Ppr(QStringList{u"--output"_s, out} + row.Args);
+    const TestSupport::ProcessResult run = Ppr(QStringList{u"--output"_s, out} + row.Args);
     EXPECT_FALSE(run.Crashed);
     EXPECT_EQ(run.ExitCode, row.ExitCode) << run.Stderr.toStdString();
     EXPECT_EQ(QFileInfo::exists(out), row.Written);
@@ -120,7 +95,8 @@ TEST(ScriptedRun, AnOutputNameAsLongAsTheFileSystemTakesIsWritten) {
   name += u".xlsx"_s;
   ASSERT_EQ(QFile::encodeName(name).size(), nameMax);
   const QString out = dir.filePath(name);
-  const TRun run = Ppr(QStringList{u"--demo"_s, u"--batch"_s, u"--output"_s, out} + Everything());
+  const TestSupport::ProcessResult run =
+      Ppr(QStringList{u"--demo"_s, u"--batch"_s, u"--output"_s, out} + TestSupport::AllSelected());
   EXPECT_EQ(run.ExitCode, 0) << run.Stderr.toStdString();
   EXPECT_EQ(run.Stdout, out + u'\n');
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
@@ -136,7 +112,7 @@ TEST(ScriptedRun, EachUsageErrorNamesItsCauseAndShowsTheUsage) {
   } rows[] = {
       {"unknown option", {u"--demo"_s, u"--batch"_s, u"--output"_s, out, u"--colour"_s}, u"--colour"_s},
       {"missing value", {u"--demo"_s, u"--batch"_s, u"--output"_s}, u"--output"_s},
-      {"batch without output", QStringList{u"--demo"_s, u"--batch"_s} + Everything(), u"--output"_s},
+      {"batch without output", QStringList{u"--demo"_s, u"--batch"_s} + TestSupport::AllSelected(), u"--output"_s},
       {"year of 5 characters", QStringList{u"--demo"_s, u"--batch"_s, u"--output"_s, out, u"--year"_s, u"20271"_s},
        u"20271"_s},
       {"list of an unknown tree", {u"--demo"_s, u"--list"_s, u"years"_s}, u"years"_s},
@@ -148,7 +124,7 @@ TEST(ScriptedRun, EachUsageErrorNamesItsCauseAndShowsTheUsage) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Name);
-    const TRun run = Ppr(row.Args);
+    const TestSupport::ProcessResult run = Ppr(row.Args);
     EXPECT_EQ(run.ExitCode, 2) << run.Stderr.toStdString();
     const QString first = run.Stderr.section(u'\n', 0, 0);
     EXPECT_TRUE(first.contains(row.Names)) << first.toStdString();
@@ -159,10 +135,10 @@ TEST(ScriptedRun, EachUsageErrorNamesItsCauseAndShowsTheUsage) {
 }
 
 TEST(ScriptedRun, HelpAndVersion) {
-  const TRun help = Ppr({u"--help"_s});
+  const TestSupport::ProcessResult help = Ppr({u"--help"_s});
   EXPECT_EQ(help.ExitCode, 0);
   EXPECT_TRUE(help.Stdout.contains(u"--batch --output FILE"_s));
-  const TRun version = Ppr({u"--version"_s});
+  const TestSupport::ProcessResult version = Ppr({u"--version"_s});
   EXPECT_EQ(version.ExitCode, 0);
   EXPECT_EQ(version.Stdout, u"ppr-schedule " PPR_VERSION "\n"_s);
 }
@@ -171,7 +147,7 @@ TEST(ScriptedRun, ShortHelpAndVersionOptions) {
   for (const QStringList& args : {QStringList{u"-h"_s}, QStringList{u"-?"_s}, QStringList{u"/?"_s},
                                   QStringList{u"-h"_s} + Host(), Host() + QStringList{u"/?"_s}}) {
     SCOPED_TRACE(args.join(u' ').toStdString());
-    const TRun run = Ppr(args);
+    const TestSupport::ProcessResult run = Ppr(args);
     EXPECT_EQ(run.ExitCode, 0) << run.Stderr.toStdString();
     EXPECT_EQ(run.Stderr, QString());
     // In Russian like the program's messages, with the forms themselves.
@@ -180,7 +156,7 @@ TEST(ScriptedRun, ShortHelpAndVersionOptions) {
     EXPECT_TRUE(run.Stdout.contains(u"--batch --output FILE"_s));
     EXPECT_TRUE(run.Stdout.contains(u"--template"_s));
   }
-  const TRun version = Ppr({u"-V"_s});
+  const TestSupport::ProcessResult version = Ppr({u"-V"_s});
   EXPECT_EQ(version.ExitCode, 0);
   EXPECT_EQ(version.Stdout, u"ppr-schedule " PPR_VERSION "\n"_s);
 }
@@ -202,7 +178,8 @@ TEST(ScriptedRun, OutputFormsAndStrayArgumentsAreUsageErrors) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Name);
-    const TRun run = Ppr(QStringList{u"--demo"_s, u"--batch"_s} + Everything() + row.Args, dir.path());
+    const TestSupport::ProcessResult run =
+        Ppr(QStringList{u"--demo"_s, u"--batch"_s} + TestSupport::AllSelected() + row.Args, dir.path());
     EXPECT_EQ(run.ExitCode, 2) << run.Stderr.toStdString();
     EXPECT_TRUE(run.Stderr.section(u'\n', 0, 0).contains(row.Names)) << run.Stderr.toStdString();
     EXPECT_TRUE(run.Stderr.contains(u"Использование (usage):"_s));
@@ -214,11 +191,12 @@ TEST(ScriptedRun, OutputFormsAndStrayArgumentsAreUsageErrors) {
 TEST(ScriptedRun, DoubleDashEndsOurOptions) {
   QTemporaryDir dir;
   const QString out = dir.filePath(u"host.xlsx"_s);
-  const TRun run = Ppr(QStringList{u"--batch"_s, u"--output"_s, out} + Everything() + QStringList{u"--"_s} + Host());
+  const TestSupport::ProcessResult run =
+      Ppr(QStringList{u"--batch"_s, u"--output"_s, out} + TestSupport::AllSelected() + QStringList{u"--"_s} + Host());
   EXPECT_EQ(run.ExitCode, 0) << run.Stderr.toStdString();
   EXPECT_EQ(run.Stdout, out + u'\n');
   // After --, "--help" is a host word: the listing runs, no help is shown.
-  const TRun list = Ppr({u"--demo"_s, u"--list"_s, u"states"_s, u"--"_s, u"--help"_s});
+  const TestSupport::ProcessResult list = Ppr({u"--demo"_s, u"--list"_s, u"states"_s, u"--"_s, u"--help"_s});
   EXPECT_EQ(list.ExitCode, 0) << list.Stderr.toStdString();
   EXPECT_FALSE(list.Stdout.contains(u"--batch"_s));
   EXPECT_GT(list.Stdout.count(u'\n'), 1);
@@ -228,7 +206,7 @@ TEST(ScriptedRun, ListingsFollowTheDemoDatabasesTrees) {
   if (!TestSupport::HaveOpenpyxl()) GTEST_SKIP() << "python3 is needed";
   for (const QString& tree : {u"types"_s, u"states"_s, u"subdivs"_s}) {
     SCOPED_TRACE(tree.toStdString());
-    const TRun run = Ppr({u"--demo"_s, u"--list"_s, tree});
+    const TestSupport::ProcessResult run = Ppr({u"--demo"_s, u"--list"_s, tree});
     ASSERT_EQ(run.ExitCode, 0) << run.Stderr.toStdString();
     // The tree worked out from the table itself: pre-order by row order, children under their parent,
     // rows that never hang from the top level left out.
@@ -253,7 +231,8 @@ walk(-1, 0, frozenset())
 
 TEST(ScriptedRun, DemoFromAnotherWorkingDirectoryWithARelativeOutput) {
   QTemporaryDir dir;
-  const TRun run = Ppr(QStringList{u"--demo"_s, u"--batch"_s, u"--output"_s, u"rel.xlsx"_s} + Everything(), dir.path());
+  const TestSupport::ProcessResult run = Ppr(
+      QStringList{u"--demo"_s, u"--batch"_s, u"--output"_s, u"rel.xlsx"_s} + TestSupport::AllSelected(), dir.path());
   EXPECT_EQ(run.ExitCode, 0) << run.Stderr.toStdString();
   EXPECT_EQ(run.Stdout, dir.filePath(u"rel.xlsx"_s) + u'\n');
   EXPECT_TRUE(QFileInfo::exists(dir.filePath(u"rel.xlsx"_s)));
@@ -263,8 +242,9 @@ TEST(ScriptedRun, ASelectionGivesExactlyTheDatabasesInstruments) {
   if (!TestSupport::HaveOpenpyxl()) GTEST_SKIP() << "openpyxl is not installed";
   QTemporaryDir dir;
   const QString out = dir.filePath(u"sel.xlsx"_s);
-  const TRun run = Ppr({u"--demo"_s, u"--batch"_s, u"--output"_s, out, u"--year"_s, u"2027"_s, u"--types"_s, u"all"_s,
-                        u"--states"_s, u"1,2"_s, u"--subdivs"_s, u"3,7"_s});
+  const TestSupport::ProcessResult run =
+      Ppr({u"--demo"_s, u"--batch"_s, u"--output"_s, out, u"--year"_s, u"2027"_s, u"--types"_s, u"all"_s, u"--states"_s,
+           u"1,2"_s, u"--subdivs"_s, u"3,7"_s});
   ASSERT_EQ(run.ExitCode, 0) << run.Stderr.toStdString();
   // The database's own answer: its report procedure run with the same arrays (only nodes 3 and 7 and
   // states 1 and 2 checked, every type), then the instruments with a month due in 2027 by the rule
@@ -309,7 +289,8 @@ TEST(ScriptedRun, AnExistingFileIsLeftAsItWas) {
   }
   for (const QString& name : {out, dir.filePath(u"kept.pdf"_s)}) {
     if (name.endsWith(u".pdf"_s)) QFile::link(out, name);  // a link counts as taken, too
-    const TRun run = Ppr(QStringList{u"--demo"_s, u"--batch"_s, u"--output"_s, name} + Everything());
+    const TestSupport::ProcessResult run =
+        Ppr(QStringList{u"--demo"_s, u"--batch"_s, u"--output"_s, name} + TestSupport::AllSelected());
     EXPECT_EQ(run.ExitCode, 1);
     EXPECT_TRUE(run.Stderr.contains(name)) << run.Stderr.toStdString();
     EXPECT_EQ(run.Stderr.count(u'\n'), 1) << "refused before anything runs";
@@ -318,7 +299,7 @@ TEST(ScriptedRun, AnExistingFileIsLeftAsItWas) {
 }
 
 TEST(ScriptedRun, WindowWithoutADisplaySaysWhatToRunInstead) {
-  const TRun run = Ppr({u"--demo"_s});
+  const TestSupport::ProcessResult run = Ppr({u"--demo"_s});
   EXPECT_FALSE(run.Crashed);
   EXPECT_EQ(run.ExitCode, 1);
   EXPECT_EQ(run.Stderr.count(u'\n'), 1) << run.Stderr.toStdString();
@@ -345,16 +326,12 @@ TEST(ScriptedRun, WindowOnADisplayThatDoesNotAnswerSaysSoInOneLine) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Name);
-    QProcess p;
-    QProcessEnvironment env = PlainEnvironment();
-    env.insert(u"XDG_RUNTIME_DIR"_s, runtime.path());
-    for (const QString& entry : row.Env) env.insert(entry.section(u'=', 0, 0), entry.section(u'=', 1));
-    p.setProcessEnvironment(env);
-    p.start(Binary(), {u"--demo"_s});
-    ASSERT_TRUE(p.waitForFinished(60000));
-    const QString err = QString::fromUtf8(p.readAllStandardError());
-    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << "no abort: " << err.toStdString();
-    EXPECT_EQ(p.exitCode(), 1) << err.toStdString();
+    const auto run = TestSupport::RunProgram(
+        {u"--demo"_s},
+        {.Scheduler = true, .Env = QStringList{u"XDG_RUNTIME_DIR="_s + runtime.path()} + row.Env, .TimeoutMs = 60000});
+    const QString& err = run.Stderr;
+    EXPECT_FALSE(run.Crashed) << "no abort: " << err.toStdString();
+    EXPECT_EQ(run.ExitCode, 1) << err.toStdString();
     EXPECT_EQ(err.count(u'\n'), 1) << err.toStdString();
     EXPECT_TRUE(err.startsWith(u"ppr-schedule: "_s) && err.contains(row.Names)) << err.toStdString();
     EXPECT_TRUE(err.contains(u"--demo"_s) && err.contains(u"--batch --output"_s)) << err.toStdString();
@@ -363,15 +340,13 @@ TEST(ScriptedRun, WindowOnADisplayThatDoesNotAnswerSaysSoInOneLine) {
 
 TEST(ScriptedRun, PdfWithoutLibreOfficeIsRefusedBeforeTheRun) {
   QTemporaryDir dir;
-  QProcess p;
-  QProcessEnvironment env = PlainEnvironment();
-  env.insert(u"PATH"_s, dir.path());  // nothing to be found
-  p.setProcessEnvironment(env);
   const QString out = dir.filePath(u"schedule.pdf"_s);
-  p.start(Binary(), QStringList{u"--demo"_s, u"--batch"_s, u"--output"_s, out} + Everything());
-  ASSERT_TRUE(p.waitForFinished(60000));
-  const QString err = QString::fromUtf8(p.readAllStandardError());
-  EXPECT_EQ(p.exitCode(), 1);
+  // PATH is an empty folder: nothing to be found.
+  const auto run =
+      TestSupport::RunProgram(QStringList{u"--demo"_s, u"--batch"_s, u"--output"_s, out} + TestSupport::AllSelected(),
+                              {.Scheduler = true, .Env = {u"PATH="_s + dir.path()}, .TimeoutMs = 60000});
+  const QString& err = run.Stderr;
+  EXPECT_EQ(run.ExitCode, 1);
   EXPECT_TRUE(err.contains(u"LibreOffice"_s)) << err.toStdString();
   EXPECT_EQ(err.count(u'\n'), 1);
   EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
@@ -383,8 +358,8 @@ TEST(ScriptedRun, PdfOutputIsThePrintedSchedule) {
     GTEST_SKIP() << "LibreOffice (soffice) or pdftotext is not installed";
   QTemporaryDir dir;
   const QString out = dir.filePath(u"schedule.pdf"_s);
-  const TRun run = Ppr({u"--demo"_s, u"--batch"_s, u"--output"_s, out, u"--year"_s, u"2027"_s, u"--types"_s, u"all"_s,
-                        u"--states"_s, u"all"_s, u"--subdivs"_s, u"3"_s});
+  const TestSupport::ProcessResult run = Ppr({u"--demo"_s, u"--batch"_s, u"--output"_s, out, u"--year"_s, u"2027"_s,
+                                              u"--types"_s, u"all"_s, u"--states"_s, u"all"_s, u"--subdivs"_s, u"3"_s});
   ASSERT_EQ(run.ExitCode, 0) << run.Stderr.toStdString();
   EXPECT_EQ(run.Stdout, out + u'\n');
   const auto text = TestSupport::Run(u"pdftotext"_s, {out, u"-"_s});

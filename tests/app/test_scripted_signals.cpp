@@ -1,7 +1,7 @@
 // A batch run ended by SIGTERM, SIGINT or SIGHUP leaves no temporary file beside its output: killed while
 // it reads and lays out 100,000 instruments, nothing is there; killed while it saves, the save finishes
 // first and the workbook is whole.
-#include "tests/support/TestSupport.h"
+#include "tests/support/ProgramRun.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -23,7 +23,7 @@ protected:
   static void SetUpTestSuite() {
     Dir = new QTemporaryDir;
     Path = Dir->filePath(u"big.db"_s);
-    ASSERT_TRUE(QFile::copy(TestSupport::BinDir() + u"/demo.db"_s, Path));
+    ASSERT_TRUE(QFile::copy(TestSupport::ProgramDir() + u"/demo.db"_s, Path));
     const auto grow = TestSupport::RunPython(
         uR"PY(
 import sqlite3, sys
@@ -64,15 +64,10 @@ TEST_F(BigDemoDb, ASignalLeavesNoTemporaryFile) {
     QTemporaryDir out;
     const QString file = out.filePath(u"big.xlsx"_s);
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(u"QT_QPA_PLATFORM"_s);
-    p.setProcessEnvironment(env);
-    p.start(TestSupport::BinDir() + u"/ppr-schedule"_s,
-            {u"--batch"_s, u"--output"_s,      file,     u"--year"_s,        u"2024"_s, u"--types"_s,
-             u"all"_s,     u"--states"_s,      u"all"_s, u"--subdivs"_s,     u"all"_s,  u"/RepSqlServer"_s,
-             u"sqlite"_s,  u"/RepDBSource"_s,  Path,     u"/RepUserLogin"_s, u"demo"_s, u"/RepUserPass"_s,
-             u""_s,        u"/RepExtraData"_s, u""_s});
-    ASSERT_TRUE(p.waitForStarted());
+    ASSERT_TRUE(TestSupport::StartProgram(p,
+                                          QStringList{u"--batch"_s, u"--output"_s, file, u"--year"_s, u"2024"_s} +
+                                              TestSupport::AllSelected() + TestSupport::SqliteHostArgs(Path),
+                                          {.Unset = {u"QT_QPA_PLATFORM"_s}}));
     bool saving = false;
     if (row.WhileSaving) {
       // The save has begun once its temporary file shows beside the output.

@@ -4,6 +4,7 @@
 #include "platform/base/MessageService.h"
 #include "platform/base/RunContext.h"
 #include "tests/app/ReportDbFixture.h"
+#include "tests/support/FakeApplication.h"
 #include "tree/TLxNodeItem.h"
 
 #include "tree/DBTreeViewCore.h"
@@ -15,14 +16,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-class TFakeApp : public TApplicationHooks {
-public:
-  void SetExceptionHandler(std::function<void(const std::exception&)> Value) override { Handler = std::move(Value); }
-  void Terminate() override { ++Terminations; }
-  std::function<void(const std::exception&)> Handler;
-  int Terminations = 0;
-};
 
 QString KeyOf(TVirtualStringTree& Tree, PVirtualNode Node) {
   auto* item = *static_cast<TLxNodeItem**>(Tree.GetNodeData(Node));
@@ -56,7 +49,7 @@ protected:
   // The test's own run, installed before the recorder so that the recorder becomes its service.
   TRunContext Run;
   TRunScope Scope{Run};
-  TFakeApp App;
+  TFakeApplication App;
   TMessageRecorder Boxes;
   std::unique_ptr<TfrMain> Window;
 };
@@ -206,7 +199,7 @@ TEST(SelectionWindowStart, ConnectionFailureReachesAppExceptionAndEndsTheProgram
   TRunContext run;
   run.Connection = {u"sqlite"_s, dir.filePath(u"missing.db"_s), u"demo"_s, u""_s, u""_s};
   const TRunScope scope(run);
-  TFakeApp app;
+  TFakeApplication app;
   TMessageRecorder boxes;
   TfrMain w(app, run);
   try {

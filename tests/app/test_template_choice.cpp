@@ -2,12 +2,11 @@
 // the form beside the executable (the site folder's place in the order is tested over scratch folders
 // in tests/report/test_template_lookup.cpp, as /etc is not the tests' to change). Each form is the
 // shipped one with one text marked, and the saved schedule is read back by openpyxl.
-#include "tests/support/TestSupport.h"
+#include "tests/support/ProgramRun.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -17,12 +16,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString Binary() { return TestSupport::BinDir() + u"/ppr-schedule"_s; }
-
 // The shipped form with "Главный инженер" made Marker: a plant's own form.
 void MakeForm(const QString& Path, const QString& Marker) {
   const auto made =
-      TestSupport::MakeMarkedForm(TestSupport::BinDir() + u"/PPR.xltx"_s, Path, u"Главный инженер"_s, Marker);
+      TestSupport::MakeMarkedForm(TestSupport::ProgramDir() + u"/PPR.xltx"_s, Path, u"Главный инженер"_s, Marker);
   ASSERT_EQ(made.ExitCode, 0) << made.Stderr.toStdString();
 }
 
@@ -41,23 +38,16 @@ for row in openpyxl.load_workbook(sys.argv[1]).active.iter_rows(values_only=True
   return read.Stdout;
 }
 
-struct TRun {
-  int ExitCode = -1;
-  QString Stdout;
-  QString Stderr;
-};
-
-TRun Batch(const QString& Program, const QString& Output, const QStringList& Extra, const QString& EnvTemplate) {
-  QProcess p;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.remove(u"PPR_TEMPLATE"_s);
-  if (!EnvTemplate.isEmpty()) env.insert(u"PPR_TEMPLATE"_s, EnvTemplate);
-  p.setProcessEnvironment(env);
-  p.start(Program, QStringList{u"--demo"_s, u"--batch"_s, u"--output"_s, Output, u"--year"_s, u"2027"_s, u"--types"_s,
-                               u"all"_s, u"--states"_s, u"all"_s, u"--subdivs"_s, u"3"_s} +
-                       Extra);
-  p.waitForFinished(120000);
-  return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+// The demo's batch run for 2027 and subdivision 3 into Output, PPR_TEMPLATE being EnvTemplate (or unset).
+TestSupport::ProcessResult Batch(const QString& Program, const QString& Output, const QStringList& Extra,
+                                 const QString& EnvTemplate) {
+  return TestSupport::RunProgram(
+      QStringList{u"--demo"_s, u"--batch"_s, u"--output"_s, Output, u"--year"_s, u"2027"_s, u"--types"_s, u"all"_s,
+                  u"--states"_s, u"all"_s, u"--subdivs"_s, u"3"_s} +
+          Extra,
+      {.Unset = {u"PPR_TEMPLATE"_s},
+       .Env = EnvTemplate.isEmpty() ? QStringList() : QStringList{u"PPR_TEMPLATE="_s + EnvTemplate},
+       .Program = Program});
 }
 
 TEST(TemplateChoice, OptionThenEnvironmentThenBesideTheExecutable) {
@@ -71,13 +61,14 @@ TEST(TemplateChoice, OptionThenEnvironmentThenBesideTheExecutable) {
 
   // A program of its own folder with its own form beside it: the executable linked (a copy where the
   // build folder's file system refuses), the demo database beside.
-  QTemporaryDir own(TestSupport::BinaryDir() + u"/template-choice-XXXXXX"_s);
+  QTemporaryDir own(TestSupport::BuildDir() + u"/template-choice-XXXXXX"_s);
   ASSERT_TRUE(own.isValid());
   const QString ownBinary = own.filePath(u"ppr-schedule"_s);
-  if (::link(QFile::encodeName(Binary()).constData(), QFile::encodeName(ownBinary).constData()) != 0) {
-    ASSERT_TRUE(QFile::copy(Binary(), ownBinary));
+  if (::link(QFile::encodeName(TestSupport::ProgramPath()).constData(), QFile::encodeName(ownBinary).constData()) !=
+      0) {
+    ASSERT_TRUE(QFile::copy(TestSupport::ProgramPath(), ownBinary));
   }
-  ASSERT_TRUE(QFile::copy(TestSupport::BinDir() + u"/demo.db"_s, own.filePath(u"demo.db"_s)));
+  ASSERT_TRUE(QFile::copy(TestSupport::ProgramDir() + u"/demo.db"_s, own.filePath(u"demo.db"_s)));
   ASSERT_NO_FATAL_FAILURE(MakeForm(own.filePath(u"PPR.xltx"_s), u"ФОРМА РЯДОМ С ПРОГРАММОЙ"_s));
 
   struct Row {
@@ -87,16 +78,20 @@ TEST(TemplateChoice, OptionThenEnvironmentThenBesideTheExecutable) {
     QString Env;
     QString Marker;  // the text that must be in the schedule
   } rows[] = {
-      {"--template before PPR_TEMPLATE", Binary(), {u"--template"_s, option}, environment, u"ФОРМА ПАРАМЕТРА"_s},
-      {"PPR_TEMPLATE before the shipped form", Binary(), {}, environment, u"ФОРМА ОКРУЖЕНИЯ"_s},
+      {"--template before PPR_TEMPLATE",
+       TestSupport::ProgramPath(),
+       {u"--template"_s, option},
+       environment,
+       u"ФОРМА ПАРАМЕТРА"_s},
+      {"PPR_TEMPLATE before the shipped form", TestSupport::ProgramPath(), {}, environment, u"ФОРМА ОКРУЖЕНИЯ"_s},
       {"the form beside the executable", ownBinary, {}, {}, u"ФОРМА РЯДОМ С ПРОГРАММОЙ"_s},
-      {"the shipped form", Binary(), {}, {}, u"Главный инженер"_s},
+      {"the shipped form", TestSupport::ProgramPath(), {}, {}, u"Главный инженер"_s},
   };
   int n = 0;
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Name);
     const QString out = dir.filePath(u"out%1.xlsx"_s.arg(++n));
-    const TRun run = Batch(row.Program, out, row.Extra, row.Env);
+    const TestSupport::ProcessResult run = Batch(row.Program, out, row.Extra, row.Env);
     ASSERT_EQ(run.ExitCode, 0) << run.Stderr.toStdString();
     const QString texts = Texts(out);
     EXPECT_TRUE(texts.contains(row.Marker)) << texts.left(600).toStdString();
@@ -124,18 +119,13 @@ TEST(TemplateChoice, AMissingNamedFormIsNamedAndNothingIsWritten) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Name);
     const QString out = dir.filePath(u"out%1.xlsx"_s.arg(++n));
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(u"PPR_TEMPLATE"_s);
-    if (!row.Env.isEmpty()) env.insert(u"PPR_TEMPLATE"_s, row.Env);
-    p.setProcessEnvironment(env);
-    p.setWorkingDirectory(dir.path());
-    p.start(Binary(), QStringList{u"--demo"_s, u"--batch"_s, u"--output"_s, out, u"--types"_s, u"all"_s, u"--states"_s,
-                                  u"all"_s, u"--subdivs"_s, u"all"_s} +
-                          row.Extra);
-    ASSERT_TRUE(p.waitForFinished(120000));
-    const QString err = QString::fromUtf8(p.readAllStandardError());
-    EXPECT_EQ(p.exitCode(), 1) << err.toStdString();
+    const auto run = TestSupport::RunProgram(
+        QStringList{u"--demo"_s, u"--batch"_s, u"--output"_s, out} + TestSupport::AllSelected() + row.Extra,
+        {.Unset = {u"PPR_TEMPLATE"_s},
+         .Env = row.Env.isEmpty() ? QStringList() : QStringList{u"PPR_TEMPLATE="_s + row.Env},
+         .WorkingDir = dir.path()});
+    const QString& err = run.Stderr;
+    EXPECT_EQ(run.ExitCode, 1) << err.toStdString();
     EXPECT_TRUE(err.contains(absent)) << err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(out));
   }

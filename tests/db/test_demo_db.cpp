@@ -1,12 +1,12 @@
 // The demo report database that the build makes: its lookups and its report procedure keep the
 // contract the program reads. Expected counts come from plain SQL over the tables.
 #include "platform/base/Exception.h"
-#include "platform/base/IdArray.h"
 #include "platform/data/ado/ADOConnection.h"
 #include "platform/data/ado/ADOQuery.h"
 #include "platform/data/ado/ADOStoredProc.h"
 #include "report/DatabaseContract.h"
 #include "tests/platform/data/DataFixtures.h"
+#include "tests/support/IdArrayCodec.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +22,7 @@ namespace {
 class DemoDb : public ::testing::Test {
 protected:
   void SetUp() override {
-    const QString path = TestSupport::BinDir() + u"/demo.db"_s;
+    const QString path = TestSupport::ProgramDir() + u"/demo.db"_s;
     ASSERT_TRUE(QFile::exists(path)) << "the build makes " << path.toStdString();
     FConnection.SetConnectionString(
         u"Provider=SQLOLEDB.1;Persist Security Info=True;Password=;User ID=demo;"

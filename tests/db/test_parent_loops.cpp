@@ -1,10 +1,10 @@
 // The demo database's report procedure over lookups whose parents loop: it must end, and treat every
 // member of a loop as a group above the others. The database is made here from the demo's own schema
 // with small hand-written lookups; a hang is caught by the test's timeout (set in CMakeLists.txt).
-#include "platform/base/IdArray.h"
 #include "platform/data/ado/ADOConnection.h"
 #include "platform/data/ado/ADOStoredProc.h"
 #include "report/DatabaseContract.h"
+#include "tests/support/IdArrayCodec.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -20,7 +20,7 @@ void TExcelCoreTest::TearDown() {
       !saved.isEmpty() && saved.startsWith(FScratch.path()) && QFileInfo::exists(saved))
     ExpectStrictWorkbook(saved);
   ExcelCore::ReleaseExcel();
-  for (const QString& name : FPlaced) QFile::remove(TestSupport::BinDir() + u'/' + name);
+  for (const QString& name : FPlaced) QFile::remove(TestSupport::ProgramDir() + u'/' + name);
 }
 
 static QString FreshName(const QString& Extension) {
@@ -35,14 +35,14 @@ static QString FreshName(const QString& Extension) {
 
 QString TExcelCoreTest::PlaceTemplate(const SheetFixture::TBook& Book, const QString& Extension) {
   const QString name = FreshName(Extension);
-  Book.Write(TestSupport::BinDir() + u'/' + name);
+  Book.Write(TestSupport::ProgramDir() + u'/' + name);
   FPlaced << name;
   return name;
 }
 
 QString TExcelCoreTest::PlaceFile(const QByteArray& Bytes, const QString& Extension) {
   const QString name = FreshName(Extension);
-  QFile file(TestSupport::BinDir() + u'/' + name);
+  QFile file(TestSupport::ProgramDir() + u'/' + name);
   EXPECT_TRUE(file.open(QIODevice::WriteOnly));
   file.write(Bytes);
   FPlaced << name;

@@ -169,7 +169,7 @@ for r, c, v in texts:
     if not kept: lost.append("%s%d: %s" % (openpyxl.utils.get_column_letter(c), r, v))
 print(json.dumps({"lost": lost, "count": len(texts)}, ensure_ascii=False))
 )py"_s,
-      {TestSupport::BinDir() + u"/PPR.xltx"_s, Path});
+      {TestSupport::ProgramDir() + u"/PPR.xltx"_s, Path});
   if (result.ExitCode != 0) return {u"openpyxl could not read "_s + Path + u": "_s + result.Stderr};
   const QJsonObject json = QJsonDocument::fromJson(result.Stdout.toUtf8()).object();
   if (json.value(u"count"_s).toInt() < 10) return {u"the template holds too few texts: "_s + result.Stdout};

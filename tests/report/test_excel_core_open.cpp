@@ -20,7 +20,7 @@ TEST_F(TExcelCoreTest, AnEngineThatCannotStartGivesTheOpeningMessageWithItsReaso
 }
 
 TEST_F(TExcelCoreTest, TemplateProblemsNameTheFile) {
-  const QString bin = TestSupport::BinDir() + u'/';
+  const QString bin = TestSupport::ProgramDir() + u'/';
   const QString garbage = PlaceFile("not a workbook", u".xltx"_s);
   const QString binary = PlaceFile(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + "old", u".xlt"_s);
   struct TCase {

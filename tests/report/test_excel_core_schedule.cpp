@@ -37,7 +37,7 @@ void Instrument(int Number, const QString& Name, int DueMonth) {
 
 TEST_F(TExcelCoreTest, AScheduleOnTheShippedTemplateReadsBackAsWorkedOut) {
   if (!TestSupport::HaveOpenpyxl()) GTEST_SKIP() << "openpyxl is not installed";
-  ASSERT_TRUE(QFileInfo::exists(TestSupport::BinDir() + u"/PPR.xltx"_s));
+  ASSERT_TRUE(QFileInfo::exists(TestSupport::ProgramDir() + u"/PPR.xltx"_s));
   OpenExcel(u"PPR.xlt"_s);  // the name the report asks for; PPR.xltx is taken in its place
   ReplaceText(u"#year#"_s, u"2024"_s);
   StartBody(u"#body#"_s);

@@ -179,7 +179,7 @@ TEST_F(TExcelCoreTest, ABinaryTemplateAloneIsConvertedWithLibreOffice) {
   QFile binary(FScratch.filePath(u"legacy.xlt"_s));
   ASSERT_TRUE(binary.open(QIODevice::ReadOnly)) << made.Stderr.toStdString();
   const QString name = PlaceFile(binary.readAll(), u".xlt"_s);
-  ASSERT_TRUE(IsBinaryWorkbookFile(TestSupport::BinDir() + u'/' + name));
+  ASSERT_TRUE(IsBinaryWorkbookFile(TestSupport::ProgramDir() + u'/' + name));
   OpenExcel(name);
   EXPECT_TRUE(ReplaceText(u"#year#"_s, u"2024"_s));
   EXPECT_EQ(CurRow, 2);
@@ -192,7 +192,7 @@ TEST_F(TExcelCoreTest, ABinaryTemplateKeepsItsPrintSetUpAndLeavesNoFolder) {
   if (LibreOfficeProgram().isEmpty()) GTEST_SKIP() << "LibreOffice is not installed";
   if (!TestSupport::HaveOpenpyxl()) GTEST_SKIP() << "python3 is needed";
   const QString shipped = FScratch.filePath(u"PPR.xltx"_s);
-  ASSERT_TRUE(QFile::copy(TestSupport::BinDir() + u"/PPR.xltx"_s, shipped));
+  ASSERT_TRUE(QFile::copy(TestSupport::ProgramDir() + u"/PPR.xltx"_s, shipped));
   const auto made = Soffice(FScratch.filePath(u"profile"_s), {u"--convert-to"_s, u"xlt:MS Excel 97 Vorlage/Template"_s,
                                                               u"--outdir"_s, FScratch.path(), shipped});
   QFile binary(FScratch.filePath(u"PPR.xlt"_s));

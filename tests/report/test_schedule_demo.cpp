@@ -3,10 +3,10 @@
 // (its own reading of the procedure, the sort and the month rule) and compares it with the workbook.
 #include "tests/report/ScheduleFixture.h"
 
-#include "platform/base/IdArray.h"
 #include "platform/data/ado/ADOQuery.h"
 #include "report/DatabaseContract.h"
 #include "report/ExcelCore.h"
+#include "tests/support/IdArrayCodec.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -82,7 +82,7 @@ std::vector<std::int32_t> AllIds(TADOConnection& Connection, QStringView Sql) {
 
 TEST(ScheduleDemo, WholeDemoDatabaseForOneYear) {
   if (!TestSupport::HaveOpenpyxl()) GTEST_SKIP() << "python3-openpyxl is not installed";
-  const QString demo = TestSupport::BinDir() + u"/demo.db"_s;
+  const QString demo = TestSupport::ProgramDir() + u"/demo.db"_s;
   ASSERT_TRUE(QFileInfo::exists(demo)) << "the build makes demo.db beside the executable";
   TADOConnection connection;
   connection.SetConnectionString(u"Data Source=sqlite;Initial Catalog="_s + demo);

@@ -19,7 +19,7 @@ namespace {
 // the copy's path; Rows gets the texts of its rows 12 to 19, columns A to U.
 QString MakeMarkedTemplate(const QTemporaryDir& Dir, QMap<int, QStringList>& Rows) {
   const QString path = Dir.filePath(u"marked.xlsx"_s);
-  auto book = TWorkbook::Load(TestSupport::BinDir() + u"/PPR.xltx"_s);
+  auto book = TWorkbook::Load(TestSupport::ProgramDir() + u"/PPR.xltx"_s);
   const auto sheet = book->ActiveSheet();
   for (int row = 12; row <= 19; ++row) {
     sheet->SetValue(row, 1, QString(u"tpl"_s + QString::number(row)));

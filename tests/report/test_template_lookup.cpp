@@ -79,7 +79,7 @@ TEST(TemplateLookup, ProcessSourcesReadTheOptionTheEnvironmentAndTheSiteFolder) 
   EXPECT_EQ(sources.Option, u"/tmp/scripted.xltx"_s);
   EXPECT_EQ(sources.Environment, u"/srv/forms/PPR.xltx"_s);
   EXPECT_EQ(sources.SiteFolder, SiteFolder());
-  EXPECT_EQ(sources.ExecutableFolder, QDir(TestSupport::BinDir()).canonicalPath());
+  EXPECT_EQ(sources.ExecutableFolder, QDir(TestSupport::ProgramDir()).canonicalPath());
   EXPECT_TRUE(ProcessTemplateSources().Option.isEmpty());
 #if defined(Q_OS_LINUX) && !defined(PPR_SITE_DIR)
   EXPECT_EQ(SiteFolder(), u"/etc/ppr-schedule"_s);

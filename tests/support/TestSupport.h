@@ -8,21 +8,26 @@
 
 namespace TestSupport {
 
-QString SourceDir();  // the project's root
-QString BinaryDir();  // the build tree's root
-QString BinDir();     // where the executable, the template and the demo database land
+QString SourceDir();   // the project's root
+QString BuildDir();    // the build tree's root
+QString ProgramDir();  // where the executable, the template and the demo database land
 
 struct ProcessResult {
-  int ExitCode = -1;
+  int ExitCode = -1;     // -1 when it did not start, did not end in time, or ended by a signal
+  bool Crashed = false;  // ended by a signal
   QString Stdout;
   QString Stderr;
 };
 
-// Runs Program with Args and waits (at most TimeoutMs); Env entries "NAME=value" are added.
+// Runs Program with Args and waits (at most TimeoutMs); Env entries "NAME=value" are added. The built
+// program itself is run with RunProgram (ProgramRun.h).
 ProcessResult Run(const QString& Program, const QStringList& Args, const QStringList& Env = {}, int TimeoutMs = 120000);
 
 // Runs a python3 script (given as text) with Args; the Debian python3, which has openpyxl.
 ProcessResult RunPython(const QString& Script, const QStringList& Args = {});
+
+// Runs the python3 script file at Path with Args, as RunPython does.
+ProcessResult RunPythonFile(const QString& Path, const QStringList& Args = {}, int TimeoutMs = 120000);
 
 // True when the Debian python3 can import openpyxl.
 bool HaveOpenpyxl();

@@ -14,7 +14,7 @@ using namespace Qt::StringLiterals;
 
 TEST(ScheduleTemplate, IsAPrintableScheduleFormWithBothPlaceholders) {
   if (!TestSupport::HaveOpenpyxl()) GTEST_SKIP() << "openpyxl is not installed";
-  const QString path = TestSupport::BinDir() + u"/PPR.xltx"_s;
+  const QString path = TestSupport::ProgramDir() + u"/PPR.xltx"_s;
   ASSERT_TRUE(QFileInfo::exists(path));
   const QJsonObject got =
       ReadWithOpenpyxl(

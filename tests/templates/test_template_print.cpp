@@ -75,7 +75,7 @@ protected:
     QTemporaryDir dir;
     const QString xlsx = dir.filePath(u"schedule.xlsx"_s);
     {
-      auto book = TWorkbook::Load(TestSupport::BinDir() + u"/PPR.xltx"_s);
+      auto book = TWorkbook::Load(TestSupport::ProgramDir() + u"/PPR.xltx"_s);
       auto sheet = book->ActiveSheet();
       sheet->SetValue(6, 10, u"2026"_s);  // the "#year#" cell
       // Eight headers write over every template row down to the second signature line and beyond, so

@@ -6,16 +6,15 @@
 #include "platform/data/ado/ADOQuery.h"
 #include "platform/data/cursor/DataLink.h"
 #include "platform/data/cursor/DataSource.h"
+#include "tests/support/CheckStateNames.h"
+#include "tests/support/TestSupport.h"  // readable failure output for texts
 #include "tree/TLxADOTree.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QVariant>
 #include <memory>
-#include <ostream>
 #include <vector>
-
-inline void PrintTo(const QString& Text, std::ostream* Os) { *Os << '"' << Text.toStdString() << '"'; }
 
 // The inner operations a test looks at.
 class TTestTree : public TLxADOTree {

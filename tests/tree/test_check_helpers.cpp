@@ -2,6 +2,7 @@
 #include "tree/TLxNodeList.h"
 
 #include "platform/base/Exception.h"
+#include "tests/support/CheckStateNames.h"
 
 #include <gtest/gtest.h>
 
@@ -38,14 +39,20 @@ public:
     return n;
   }
   PVirtualNode Node(const QString& Key) { return Index.NodeByID(Key); }
-  // Node states in key order 1..10 ("-" for a node not created yet), a short picture of the tree.
+  // A short picture of the marks: each state in use with the keys 1..10 that carry it, in the states'
+  // order, then the keys of nodes not created yet.
+  //   "csUncheckedNormal: 9; csCheckedPressed: 4; csMixedNormal: 1; not created: 2 3 5 6 7 8 10"
   QString States() {
-    QString s;
+    std::map<int, QStringList> keys;  // state (-1: no node yet) -> keys
     for (int k = 1; k <= 10; ++k) {
       PVirtualNode n = Node(QString::number(k));
-      s += n ? QString::number(n->CheckState) : u"-"_s;
+      keys[n ? static_cast<int>(n->CheckState) : -1] << QString::number(k);
     }
-    return s;
+    QStringList parts;
+    for (const auto& [state, list] : keys)
+      if (state >= 0) parts << CheckStateName(static_cast<TCheckState>(state)) + u": "_s + list.join(u' ');
+    if (keys.count(-1)) parts << u"not created: "_s + keys[-1].join(u' ');
+    return parts.join(u"; "_s);
   }
 
 protected:
@@ -70,11 +77,13 @@ TEST(CheckHelpers, SetAllCheckStateReachesNeverExpandedBranchesAndRepaintsOnce) 
   tree.Node(u"1"_s)->CheckState = csMixedNormal;
   tree.Node(u"4"_s)->CheckState = csCheckedPressed;
   tree.Node(u"9"_s)->CheckType = ctRadioButton;
-  EXPECT_EQ(tree.States(), u"4--3----0-"_s);  // only the top level exists
+  EXPECT_EQ(
+      tree.States(),
+      u"csUncheckedNormal: 9; csCheckedPressed: 4; csMixedNormal: 1; not created: 2 3 5 6 7 8 10"_s);  // only the top level exists
   SetAllCheckState(tree, csCheckedNormal);
-  EXPECT_EQ(tree.States(), u"2222222222"_s);
+  EXPECT_EQ(tree.States(), u"csCheckedNormal: 1 2 3 4 5 6 7 8 9 10"_s);
   SetAllCheckState(tree, csUncheckedNormal);
-  EXPECT_EQ(tree.States(), u"0000000000"_s);
+  EXPECT_EQ(tree.States(), u"csUncheckedNormal: 1 2 3 4 5 6 7 8 9 10"_s);
   EXPECT_EQ(tree.Node(u"9"_s)->CheckType, ctRadioButton);  // the type is never touched
   EXPECT_EQ(tree.Node(u"8"_s)->ChildCount, 0u);
   EXPECT_FALSE(tree.Node(u"4"_s)->States & vsExpanded);  // reached, loaded, still collapsed
@@ -97,13 +106,16 @@ TEST(CheckHelpers, CheckDescendantsStopsAfterTheSubtree) {
     const char* Name;
     const char16_t* Start;
     bool Checked;
-    const char16_t* Expected;  // states of keys 1..10 after the call
+    const char16_t* Expected;  // the marks after the call, as States() pictures them
   } rows[] = {
-      {"node with a next sibling stops there", u"1", true, u"2220200000"},
-      {"last child of a last child: stops before the higher ancestor's sibling", u"7", true, u"0000002200"},
-      {"last top-level node runs to the end of the tree", u"9", true, u"0000000022"},
-      {"leaf writes itself alone", u"3", true, u"0020000000"},
-      {"unchecking writes unchecked", u"4", false, u"2220200022"},
+      {"node with a next sibling stops there", u"1", true,
+       u"csUncheckedNormal: 4 6 7 8 9 10; csCheckedNormal: 1 2 3 5"},
+      {"last child of a last child: stops before the higher ancestor's sibling", u"7", true,
+       u"csUncheckedNormal: 1 2 3 4 5 6 9 10; csCheckedNormal: 7 8"},
+      {"last top-level node runs to the end of the tree", u"9", true,
+       u"csUncheckedNormal: 1 2 3 4 5 6 7 8; csCheckedNormal: 9 10"},
+      {"leaf writes itself alone", u"3", true, u"csUncheckedNormal: 1 2 4 5 6 7 8 9 10; csCheckedNormal: 3"},
+      {"unchecking writes unchecked", u"4", false, u"csUncheckedNormal: 4 6 7 8; csCheckedNormal: 1 2 3 5 9 10"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Name);
@@ -121,7 +133,9 @@ TEST(CheckHelpers, CheckDescendantsStopsAfterTheSubtree) {
 TEST(CheckHelpers, CheckDescendantsLoadsAnUnopenedBranch) {
   TKeyTree tree;
   CheckDescendants(tree.Node(u"4"_s), true, tree);
-  EXPECT_EQ(tree.States(), u"0--2-2220-"_s);  // 4's branch loaded and written; 1 and 9 untouched
+  EXPECT_EQ(
+      tree.States(),
+      u"csUncheckedNormal: 1 9; csCheckedNormal: 4 6 7 8; not created: 2 3 5 10"_s);  // 4's branch loaded and written; 1 and 9 untouched
 }
 
 QByteArray Bytes(std::initializer_list<int> Values) {

@@ -1,15 +1,19 @@
 """A canonical digest of a workbook's content, as openpyxl reads it: what a change of speed must not change.
 
-    python3 workbook_digest.py BOOK.xlsx [--blocks N]
+    python3 workbook_digest.py BOOK.xlsx
 
 Per sheet: its print set-up (page set-up, margins, print options, print titles and area, fit to page),
 its columns and the distinct cell styles in full (each resolved to font, fill, borders, alignment, number
-format and protection, numbered in the order the cells first use them), the merged ranges, then one line
-per row: its height and every cell that has a value or a style other than the default, with its value
-typed and its style's number. With --blocks N the row lines are given as one SHA-256 per N rows, so that a
-big workbook's digest stays a few lines long and a difference still shows where it lies.
+format and protection, numbered in the order the cells first use them), the merged ranges one a line,
+then one line per row, so that a changed schedule reads in the diff row by row:
+
+    row 41: A=31@8 B='Гигрометр'@9 C='Тип-31'@9 H:K=_@9 L='П'@9 M:T=_@9
+    row 40 ht=66.0: ...
+
+the row's height when it has one, then every cell that has a value or a style other than the default:
+its column, its value (a text quoted, a number bare, b:0/b:1 a truth value, _ none) and its style's
+number; a run of empty cells of one style in a row is given once as FIRST:LAST.
 """
-import hashlib
 import sys
 
 import openpyxl
@@ -49,11 +53,27 @@ def value(v):
     if isinstance(v, bool):
         return "b:%d" % v
     if isinstance(v, (int, float)):
-        return "n:%r" % v
-    return "s:%r" % v
+        return "%r" % v
+    if isinstance(v, str):
+        return "%r" % v
+    return "%s:%r" % (type(v).__name__, v)  # a date or another type openpyxl gives, by its type
 
 
-def digest(path, blocks):
+def row_line(r, height, cells):
+    """cells: (column number, value text, style number) in column order."""
+    letter = openpyxl.utils.get_column_letter
+    parts, i = [], 0
+    while i < len(cells):
+        col, val, style = cells[i]
+        j = i
+        while val == "_" and j + 1 < len(cells) and cells[j + 1][1:] == ("_", style) and cells[j + 1][0] == cells[j][0] + 1:
+            j += 1
+        parts.append("%s%s=%s@%d" % (letter(col), ":" + letter(cells[j][0]) if j > i else "", val, style))
+        i = j + 1
+    return "row %d%s: %s" % (r, "" if height is None else " ht=%s" % height, " ".join(parts))
+
+
+def digest(path):
     book = openpyxl.load_workbook(path)
     out = ["sheets: %s; active %s" % (", ".join(repr(n) for n in book.sheetnames), repr(book.active.title))]
     for ws in book.worksheets:
@@ -87,24 +107,18 @@ def digest(path, blocks):
                 raw = tuple(cell._style)
                 if raw not in resolved:
                     resolved[raw] = styles.setdefault(style_key(cell), len(styles))
-                cells.append("%s=%s@%d" % (cell.coordinate, value(cell.value), resolved[raw]))
+                cells.append((cell.column, value(cell.value), resolved[raw]))
             height = dim.height if dim is not None else None
             if cells or height is not None:
-                rows.append((r, "row %d ht=%s: %s" % (r, height, " ".join(cells))))
+                rows.append(row_line(r, height, cells))
         for key, number in styles.items():
             out.append("style %d: %s" % (number, key))
         merged = sorted((m.min_row, m.min_col, m.max_row, m.max_col) for m in ws.merged_cells.ranges)
-        out.append("merged %d: %s" % (len(merged), " ".join(
-            "%s%d:%s%d" % (openpyxl.utils.get_column_letter(c1), r1, openpyxl.utils.get_column_letter(c2), r2)
-            for r1, c1, r2, c2 in merged) if not blocks else hashlib.sha256(repr(merged).encode()).hexdigest()))
-        if not blocks:
-            out.extend(line for _, line in rows)
-            continue
+        out.append("merged %d" % len(merged))
+        out.extend("merged %s%d:%s%d" % (openpyxl.utils.get_column_letter(c1), r1, openpyxl.utils.get_column_letter(c2), r2)
+                   for r1, c1, r2, c2 in merged)
         out.append("rows %d" % len(rows))
-        for start in range(0, len(rows), blocks):
-            chunk = rows[start:start + blocks]
-            text = "\n".join(line for _, line in chunk)
-            out.append("rows %d-%d sha256 %s" % (chunk[0][0], chunk[-1][0], hashlib.sha256(text.encode()).hexdigest()))
+        out.extend(rows)
     names = sorted((n, d.attr_text) for n, d in book.defined_names.items()) if hasattr(book.defined_names, "items") \
         else sorted((d.name, d.attr_text) for d in book.defined_names.definedName)
     out.append("defined names: %s" % names)
@@ -112,5 +126,4 @@ def digest(path, blocks):
 
 
 if __name__ == "__main__":
-    blocks = int(sys.argv[sys.argv.index("--blocks") + 1]) if "--blocks" in sys.argv else 0
-    sys.stdout.write(digest(sys.argv[1], blocks))
+    sys.stdout.write(digest(sys.argv[1]))

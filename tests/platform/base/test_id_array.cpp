@@ -1,6 +1,6 @@
 // The record-ID array's one codec: its bytes on every machine, and the element reads the embedded
 // database and the trees share.
-#include "platform/base/IdArray.h"
+#include "tests/support/IdArrayCodec.h"
 
 #include <gtest/gtest.h>
 

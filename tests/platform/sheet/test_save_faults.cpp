@@ -7,6 +7,7 @@
 #include "platform/sheet/Workbook.h"
 #include "platform/sheet/Worksheet.h"
 #include "tests/platform/sheet/SheetFixture.h"
+#include "tests/support/FailingDevice.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -22,88 +23,6 @@ using namespace SheetFixture;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-enum class TStep { None, OpenForReading, Read, CreateNew, Write, Seek, Sync, Close, Rename, Link };
-
-// The system's operations, but Step fails with Error: a write once Budget bytes went through (a full
-// disk), a read once Budget bytes came. Rename failing with EINVAL is a file system without the
-// no-replace rename, which sends the save to the hard link. Calls are recorded in order.
-class TFailingDevice : public TFileOperations {
-public:
-  explicit TFailingDevice(TStep AStep = TStep::None, int AError = EIO, std::size_t ABudget = 0)
-      : Step(AStep), Error(AError), Budget(ABudget) {}
-  TStep Step = TStep::None;
-  int Error = EIO;
-  std::size_t Budget = 0;
-  std::size_t MaxChunk = SIZE_MAX;  // the most one write takes (a device that writes in pieces)
-  // Every InterruptEvery-th write (0: none) is interrupted by a signal before it takes anything (EINTR).
-  int InterruptEvery = 0;
-  int Writes = 0;
-  int Interrupted = 0;
-  QStringList Calls;
-  QStringList Created;  // the paths CreateNew was given
-
-  int OpenForReading(const char* Path) override {
-    Calls << u"open"_s;
-    return Step == TStep::OpenForReading ? Fail() : TFileOperations::OpenForReading(Path);
-  }
-  int CreateNew(const char* Path) override {
-    Calls << u"create"_s;
-    Created << QFile::decodeName(Path);
-    return Step == TStep::CreateNew ? Fail() : TFileOperations::CreateNew(Path);
-  }
-  ssize_t Read(int Fd, void* Buffer, std::size_t Size) override {
-    if (Step == TStep::Read && Budget == 0) return Fail();
-    const ssize_t got = TFileOperations::Read(Fd, Buffer, Step == TStep::Read ? std::min(Size, Budget) : Size);
-    if (Step == TStep::Read && got > 0) Budget -= static_cast<std::size_t>(got);
-    return got;
-  }
-  ssize_t Write(int Fd, const void* Buffer, std::size_t Size) override {
-    if (Calls.isEmpty() || Calls.back() != u"write"_s) Calls << u"write"_s;
-    if (Step == TStep::Write && Budget == 0) return Fail();
-    if (InterruptEvery > 0 && ++Writes % InterruptEvery == 0) {
-      ++Interrupted;
-      errno = EINTR;
-      return -1;
-    }
-    std::size_t take = std::min(Size, MaxChunk);
-    if (Step == TStep::Write) take = std::min(take, Budget);
-    const ssize_t put = TFileOperations::Write(Fd, Buffer, take);
-    if (Step == TStep::Write && put > 0) Budget -= static_cast<std::size_t>(put);
-    return put;
-  }
-  off_t Seek(int Fd, off_t Offset) override { return Step == TStep::Seek ? Fail() : TFileOperations::Seek(Fd, Offset); }
-  int Sync(int Fd) override {
-    Calls << u"sync"_s;
-    return Step == TStep::Sync ? Fail() : TFileOperations::Sync(Fd);
-  }
-  int Close(int Fd) override {
-    Calls << u"close"_s;
-    if (Step == TStep::Close) {
-      TFileOperations::Close(Fd);  // the descriptor is gone either way, as close(2) says
-      return Fail();
-    }
-    return TFileOperations::Close(Fd);
-  }
-  int RenameNoReplace(const char* From, const char* To) override {
-    Calls << u"rename"_s;
-    if (Step == TStep::Rename || Step == TStep::Link) {
-      errno = Step == TStep::Link ? EINVAL : Error;
-      return -1;
-    }
-    return TFileOperations::RenameNoReplace(From, To);
-  }
-  int Link(const char* From, const char* To) override {
-    Calls << u"link"_s;
-    return Step == TStep::Link ? Fail() : TFileOperations::Link(From, To);
-  }
-
-private:
-  int Fail() {
-    errno = Error;
-    return -1;
-  }
-};
 
 // A run of its own whose file operations are the device, for one scope.
 class TDeviceScope {
@@ -139,22 +58,22 @@ TBook SomeBook() {
 
 struct TSaveFault {
   const char* Name;
-  TStep Step;
+  TDeviceStep Step;
   int Error;
   std::size_t Budget;
 };
 
 TEST(SaveFaults, EachFailingStepNamesTheFileAndLeavesNothingBehind) {
   const TSaveFault cases[] = {
-      {"the temporary file cannot be made", TStep::CreateNew, EROFS, 0},
-      {"the disk is full at once", TStep::Write, ENOSPC, 0},
-      {"the disk fills after 512 bytes", TStep::Write, ENOSPC, 512},
-      {"the device fails mid-write", TStep::Write, EIO, 2000},
-      {"the device cannot go back to finish an entry's header", TStep::Seek, EIO, 0},
-      {"the data cannot be flushed to the disk", TStep::Sync, EIO, 0},
-      {"closing reports a lost write", TStep::Close, EDQUOT, 0},
-      {"the rename is refused", TStep::Rename, EACCES, 0},
-      {"no no-replace rename, and the link is refused", TStep::Link, EPERM, 0},
+      {"the temporary file cannot be made", TDeviceStep::CreateNew, EROFS, 0},
+      {"the disk is full at once", TDeviceStep::Write, ENOSPC, 0},
+      {"the disk fills after 512 bytes", TDeviceStep::Write, ENOSPC, 512},
+      {"the device fails mid-write", TDeviceStep::Write, EIO, 2000},
+      {"the device cannot go back to finish an entry's header", TDeviceStep::Seek, EIO, 0},
+      {"the data cannot be flushed to the disk", TDeviceStep::Sync, EIO, 0},
+      {"closing reports a lost write", TDeviceStep::Close, EDQUOT, 0},
+      {"the rename is refused", TDeviceStep::Rename, EACCES, 0},
+      {"no no-replace rename, and the link is refused", TDeviceStep::Link, EPERM, 0},
   };
   for (const TSaveFault& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -199,7 +118,7 @@ TEST(SaveFaults, ShortWritesAndTheLinkFallbackStillGiveTheWholeFile) {
   auto workbook = TWorkbook::Load(in);
   TFailingDevice device;
   device.MaxChunk = 7;
-  device.Step = TStep::Rename;
+  device.Step = TDeviceStep::Rename;
   device.Error = EINVAL;  // no RENAME_NOREPLACE here: the save links, then drops the temporary name
   {
     TDeviceScope scope(device);
@@ -282,17 +201,9 @@ TEST(SaveFaults, ARenameThatFindsTheNameTakenReplacesNothing) {
   const QString in = dir.filePath(u"in.xltx"_s), out = dir.filePath(u"out.xlsx"_s);
   SomeBook().Write(in);
   auto workbook = TWorkbook::Load(in);
-  class TRacingRename : public TFailingDevice {
-  public:
-    QString Target;
-    int RenameNoReplace(const char* From, const char* To) override {
-      QFile file(Target);
-      if (file.open(QIODevice::WriteOnly)) file.write("theirs");
-      file.close();
-      return TFailingDevice::RenameNoReplace(From, To);
-    }
-  } device;
-  device.Target = out;
+  TFailingDevice device;
+  device.TakenName = out;
+  device.TakenAt = TDeviceStep::Rename;
   QString message;
   {
     TDeviceScope scope(device);
@@ -309,18 +220,10 @@ TEST(SaveFaults, ALinkThatFindsTheNameTakenReplacesNothing) {
   SomeBook().Write(in);
   auto workbook = TWorkbook::Load(in);
   // Someone takes the name between the existence check and the link.
-  class TRacingDevice : public TFailingDevice {
-  public:
-    QString Target;
-    int Link(const char* From, const char* To) override {
-      QFile file(Target);
-      if (file.open(QIODevice::WriteOnly)) file.write("theirs");
-      file.close();
-      return TFailingDevice::Link(From, To);
-    }
-  } device;
-  device.Target = out;
-  device.Step = TStep::Rename;
+  TFailingDevice device;
+  device.TakenName = out;
+  device.TakenAt = TDeviceStep::Link;
+  device.Step = TDeviceStep::Rename;
   device.Error = EINVAL;
   QString message;
   {
@@ -355,7 +258,7 @@ TEST(SaveFaults, EveryNameTheFileSystemTakesSavesAndTheTemporaryNameFitsBesideIt
     const QString name = LongName(c.Bytes), out = dir.filePath(name);
     ASSERT_EQ(QFile::encodeName(name).size(), c.Bytes);
     // Refused at the rename first: the temporary file goes again.
-    TFailingDevice refusing(TStep::Rename, EACCES);
+    TFailingDevice refusing(TDeviceStep::Rename, EACCES);
     {
       TDeviceScope scope(refusing);
       EXPECT_EQ(MessageOf([&] { workbook->SaveAs(out); }), u"Не удалось записать книгу «"_s + out + u"»: "_s +
@@ -385,9 +288,9 @@ TEST(SaveFaults, EveryNameTheFileSystemTakesSavesAndTheTemporaryNameFitsBesideIt
 
 TEST(TemplateReadFaults, AFailingReadNamesTheTemplateAndLeavesItAsItWas) {
   const TSaveFault cases[] = {
-      {"the template cannot be opened", TStep::OpenForReading, EACCES, 0},
-      {"the device fails at the first read", TStep::Read, EIO, 0},
-      {"the device fails after 700 bytes", TStep::Read, EIO, 700},
+      {"the template cannot be opened", TDeviceStep::OpenForReading, EACCES, 0},
+      {"the device fails at the first read", TDeviceStep::Read, EIO, 0},
+      {"the device fails after 700 bytes", TDeviceStep::Read, EIO, 700},
   };
   for (const TSaveFault& c : cases) {
     SCOPED_TRACE(c.Name);

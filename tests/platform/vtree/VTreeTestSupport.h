@@ -2,6 +2,8 @@
 // A small tree fixture: every node carries an int name in its data area; an observer and the
 // hooks write what they see into one log, so a test can compare the order of events.
 #include "platform/vtree/TVirtualStringTree.h"
+#include "tests/support/CheckStateNames.h"
+#include "tests/support/TestSupport.h"  // readable failure output for texts
 
 #include <QString>
 #include <QStringList>
@@ -47,7 +49,3 @@ private:
   TVirtualStringTree& FTree;
   QStringList& FLog;
 };
-
-#include <ostream>
-// Readable failure output for texts.
-inline void PrintTo(const QString& Text, std::ostream* Os) { *Os << '"' << Text.toStdString() << '"'; }

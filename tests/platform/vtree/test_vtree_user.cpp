@@ -17,7 +17,7 @@ protected:
     for (PVirtualNode n : {A, B, C, D}) n->CheckType = ctCheckBox;
     Tree.OnChecked = [&](TVirtualStringTree* sender, PVirtualNode n) {
       EXPECT_EQ(sender, &Tree);
-      Log << u"checked "_s + Name(Tree, n) + u"="_s + QString::number(n->CheckState);
+      Log << u"checked "_s + Name(Tree, n) + u"="_s + CheckStateName(n->CheckState);
     };
     Tree.OnChange = [&](TVirtualStringTree*, PVirtualNode n) { Log << u"change "_s + Name(Tree, n); };
   }
@@ -32,7 +32,7 @@ TEST_F(VTreeUser, UserClickOnACheckBoxChangesThatNodeAloneAndRaisesChecked) {
   Tree.ToggleCheckByUser(A);
   EXPECT_EQ(A->CheckState, csCheckedNormal);
   EXPECT_EQ(B->CheckState, csUncheckedNormal);  // no passing on to children
-  EXPECT_EQ(Log, QStringList{u"checked 1=2"_s});
+  EXPECT_EQ(Log, QStringList{u"checked 1=csCheckedNormal"_s});
   EXPECT_EQ(seen, QStringList{u"changed 1"_s});
   Tree.ToggleCheckByUser(A);
   EXPECT_EQ(A->CheckState, csUncheckedNormal);
@@ -67,7 +67,7 @@ TEST_F(VTreeUser, CheckTypesDecideWhatAClickDoes) {
   Tree.OnChecking = [](TVirtualStringTree*, PVirtualNode, TCheckState&, bool& allowed) { allowed = false; };
   Tree.ToggleCheckByUser(A);
   EXPECT_EQ(A->CheckState, csUncheckedNormal);
-  EXPECT_EQ(Log, (QStringList{u"checked 2=2"_s, u"checked 3=2"_s}));
+  EXPECT_EQ(Log, (QStringList{u"checked 2=csCheckedNormal"_s, u"checked 3=csCheckedNormal"_s}));
 }
 
 TEST_F(VTreeUser, FocusAndSelection) {

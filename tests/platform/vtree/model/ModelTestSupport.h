@@ -3,14 +3,13 @@
 // (QAbstractItemModelTester reports through them); the application object a test program starts.
 // Shared by the model's and the view's tests.
 #include "platform/vtree/TVirtualStringTree.h"
+#include "tests/support/CheckStateNames.h"
+#include "tests/support/TestSupport.h"  // readable failure output for texts
 
 #include <gtest/gtest.h>
 #include <QString>
 #include <QStringList>
 #include <memory>
-#include <ostream>
-
-inline void PrintTo(const QString& Text, std::ostream* Os) { *Os << '"' << Text.toStdString() << '"'; }
 
 // The lazy tree: top-level nodes 1, 2, 3 with the has-children mark. Children load on first need
 // and are named parent*10 + position + 1, so node 1 gets 11 and 12, node 11 gets 111 and 112

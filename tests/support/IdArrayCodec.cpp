@@ -1,4 +1,4 @@
-#include "platform/base/IdArray.h"
+#include "tests/support/IdArrayCodec.h"
 
 QByteArray EncodeIdArray(std::span<const std::int32_t> Ids) {
   QByteArray bytes(static_cast<qsizetype>(Ids.size()) * IdArrayElementSize, Qt::Uninitialized);
