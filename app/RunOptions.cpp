@@ -47,6 +47,8 @@ QString OutputError(const QString& Output) {
 
 }  // namespace
 
+const QStringList& ValuedOptionNames() { return kValued; }
+
 int TreeIndexOfName(const QString& Name) { return static_cast<int>(kTreeNames.indexOf(Name)); }
 
 TRunOptions ParseRunOptions(const QStringList& Arguments) {

@@ -60,5 +60,8 @@ QString UsageText();
 //   HostCommandLine({"/opt/ppr", "--demo", "/RepSqlServer", "s"}) == "/opt/ppr /RepSqlServer \"s\""
 QString HostCommandLine(const QStringList& Arguments);
 
+// The names of our options that take a value ("output", "year", ...), without the leading "--".
+const QStringList& ValuedOptionNames();
+
 // The selection names and page indexes: "types" 0, "states" 1, "subdivs" 2; -1 for any other name.
 int TreeIndexOfName(const QString& Name);

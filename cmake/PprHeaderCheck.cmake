@@ -10,6 +10,7 @@ set(PPR_HEADER_FOLDERS
     platform/base ppr_base
     platform/data ppr_data
     platform/vtree ppr_vtree
+    platform/vtree/model ppr_vtree_model
     platform/vtree/view ppr_vtree_view
     platform/sheet ppr_sheet
     platform/desktop ppr_desktop

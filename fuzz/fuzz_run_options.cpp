@@ -20,18 +20,18 @@ const std::array<QString, 5> kSwitchNames = [] {
   for (std::size_t i = 0; i < names.size(); ++i) names[i] = HostSwitches[i].Name.toString();
   return names;
 }();
-const QStringList kValued{QStringLiteral("output"), QStringLiteral("year"),    QStringLiteral("types"),
-                          QStringLiteral("states"), QStringLiteral("subdivs"), QStringLiteral("list")};
 
 void Check(bool Holds) {
   if (!Holds) std::abort();
 }
 
 // One of our options made from Text, as the arguments it takes: "--Text", and when Text names an option
-// that takes a value and carries none ("=..."), that value as the next argument.
+// that takes a value and carries none ("=..."), that value as the next argument. An empty Text makes
+// none: a bare "--" ends the options, and what follows it is the host's by rule.
 QStringList Option(const QString& Text, const QString& Value) {
+  if (Text.isEmpty()) return {};
   const QString option = QStringLiteral("--") + Text;
-  if (!Text.contains(u'=') && kValued.contains(Text)) return {option, Value};
+  if (!Text.contains(u'=') && ValuedOptionNames().contains(Text)) return {option, Value};
   return {option};
 }
 
