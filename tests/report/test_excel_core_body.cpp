@@ -34,6 +34,21 @@ QJsonObject Formats(const QString& Path, const QString& Cells) {
 
 QJsonArray F(const char* Sides, bool Wrap, bool Shrink) { return QJsonArray{QString::fromLatin1(Sides), Wrap, Shrink}; }
 
+// From the anchor on: Rows rows numbered 1, 2, ... in a three-position buffer, framed, handed over and
+// released, as the schedule writes its body.
+void WriteNumberedBodyAndShow(int Rows) {
+  CreateRowBuffer(3);
+  for (int i = 0; i < Rows; ++i) {
+    SetBufferCell(0, i + 1);
+    WriteRowBuffer();
+    InsertRowBelow();
+    NextRow();
+  }
+  DrawBodyBorders();
+  ShowWorkbook();
+  ReleaseExcel();
+}
+
 }  // namespace
 
 TEST_F(TExcelCoreTest, BodiesOfZeroOneAndTwoRowsAreFramedAsWorkedOut) {
@@ -72,16 +87,7 @@ TEST_F(TExcelCoreTest, BodiesOfZeroOneAndTwoRowsAreFramedAsWorkedOut) {
     const QString out = OutputTo(QString::fromLatin1(c.Name) + u".xlsx"_s);
     OpenExcel(PlaceTemplate(book));
     StartBody(u"#body#"_s);
-    CreateRowBuffer(3);
-    for (int i = 0; i < c.Rows; ++i) {
-      SetBufferCell(0, i + 1);
-      WriteRowBuffer();
-      InsertRowBelow();
-      NextRow();
-    }
-    DrawBodyBorders();
-    ShowWorkbook();
-    ReleaseExcel();
+    WriteNumberedBodyAndShow(c.Rows);
     QStringList cells = c.Expected.keys();
     EXPECT_EQ(Json(Formats(out, cells.join(u','))), Json(c.Expected));
   }
@@ -181,16 +187,7 @@ TEST_F(TExcelCoreTest, BodiesPastRow65535AreFramedWhole) {
     OpenExcel(PlaceTemplate(book));
     StartBody(u"#body#"_s);
     EXPECT_EQ(BodyTop, c.AnchorRow - 1);
-    CreateRowBuffer(3);
-    for (int i = 0; i < c.Rows; ++i) {
-      SetBufferCell(0, i + 1);
-      WriteRowBuffer();
-      InsertRowBelow();
-      NextRow();
-    }
-    DrawBodyBorders();
-    ShowWorkbook();
-    ReleaseExcel();
+    WriteNumberedBodyAndShow(c.Rows);
     EXPECT_EQ(Json(Formats(out, c.Expected.keys().join(u','))), Json(c.Expected));
   }
 }

@@ -194,45 +194,38 @@ TEST(SaveFaults, TheSystemRenameNeverReplacesAnExistingFile) {
   EXPECT_FALSE(QFile::exists(from));
 }
 
-// Someone takes the name between the existence check and the system's own rename: the save refuses,
-// keeps their file and leaves no temporary file.
-TEST(SaveFaults, ARenameThatFindsTheNameTakenReplacesNothing) {
-  QTemporaryDir dir;
-  const QString in = dir.filePath(u"in.xltx"_s), out = dir.filePath(u"out.xlsx"_s);
-  SomeBook().Write(in);
-  auto workbook = TWorkbook::Load(in);
-  TFailingDevice device;
-  device.TakenName = out;
-  device.TakenAt = TDeviceStep::Rename;
-  QString message;
-  {
-    TDeviceScope scope(device);
-    message = MessageOf([&] { workbook->SaveAs(out); });
+// Someone takes the name between the existence check and the step that gives the file its name: the
+// system's own rename, or the hard link on a file system without the no-replace rename. The save
+// refuses, keeps their file and leaves no temporary file.
+TEST(SaveFaults, ANameTakenJustBeforeItIsGivenReplacesNothing) {
+  struct TCase {
+    const char* Name;
+    TDeviceStep TakenAt;
+    TDeviceStep Step;  // the rename failing with EINVAL sends the save to the link
+  } cases[] = {
+      {"rename", TDeviceStep::Rename, TDeviceStep::None},
+      {"link", TDeviceStep::Link, TDeviceStep::Rename},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    QTemporaryDir dir;
+    const QString in = dir.filePath(u"in.xltx"_s), out = dir.filePath(u"out.xlsx"_s);
+    SomeBook().Write(in);
+    auto workbook = TWorkbook::Load(in);
+    TFailingDevice device;
+    device.TakenName = out;
+    device.TakenAt = c.TakenAt;
+    device.Step = c.Step;
+    device.Error = EINVAL;
+    QString message;
+    {
+      TDeviceScope scope(device);
+      message = MessageOf([&] { workbook->SaveAs(out); });
+    }
+    EXPECT_EQ(message, u"Файл «"_s + out + u"» уже существует; он не будет перезаписан."_s);
+    EXPECT_EQ(Bytes(out), QByteArray("theirs"));
+    EXPECT_EQ(Files(dir), (QStringList{u"in.xltx"_s, u"out.xlsx"_s}));
   }
-  EXPECT_EQ(message, u"Файл «"_s + out + u"» уже существует; он не будет перезаписан."_s);
-  EXPECT_EQ(Bytes(out), QByteArray("theirs"));
-  EXPECT_EQ(Files(dir), (QStringList{u"in.xltx"_s, u"out.xlsx"_s}));
-}
-
-TEST(SaveFaults, ALinkThatFindsTheNameTakenReplacesNothing) {
-  QTemporaryDir dir;
-  const QString in = dir.filePath(u"in.xltx"_s), out = dir.filePath(u"out.xlsx"_s);
-  SomeBook().Write(in);
-  auto workbook = TWorkbook::Load(in);
-  // Someone takes the name between the existence check and the link.
-  TFailingDevice device;
-  device.TakenName = out;
-  device.TakenAt = TDeviceStep::Link;
-  device.Step = TDeviceStep::Rename;
-  device.Error = EINVAL;
-  QString message;
-  {
-    TDeviceScope scope(device);
-    message = MessageOf([&] { workbook->SaveAs(out); });
-  }
-  EXPECT_EQ(message, u"Файл «"_s + out + u"» уже существует; он не будет перезаписан."_s);
-  EXPECT_EQ(Bytes(out), QByteArray("theirs"));
-  EXPECT_EQ(Files(dir), (QStringList{u"in.xltx"_s, u"out.xlsx"_s}));
 }
 
 // A name of Bytes bytes ending in ".xlsx": Cyrillic letters (two bytes each), one "x" to make it even.
