@@ -10,7 +10,7 @@
 #include "report/ExcelCore.h"
 #include "report/TemplateLookup.h"
 #include "tree/DBTreeViewCore.h"
-#include "tree/TLxNodeItem.h"
+#include "tree/LxNodeItem.h"
 
 #include <QFileInfo>
 

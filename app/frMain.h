@@ -13,7 +13,7 @@
 #include "platform/data/ado/ADOQuery.h"
 #include "platform/data/ado/ADOStoredProc.h"
 #include "platform/data/cursor/DataSource.h"
-#include "tree/TLxADOTree.h"
+#include "tree/LxADOTree.h"
 
 #include <array>
 #include <exception>

@@ -12,7 +12,7 @@
 #include "platform/data/cursor/DataSource.h"
 #include "platform/data/cursor/MemDataSet.h"
 #include "tree/DBTreeViewCore.h"
-#include "tree/TLxDBTreeView.h"
+#include "tree/LxDBTreeView.h"
 
 #include <QBuffer>
 #include <array>

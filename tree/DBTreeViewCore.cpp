@@ -2,7 +2,7 @@
 
 #include "platform/base/IdArray.h"
 #include "platform/base/IntegerConversion.h"
-#include "tree/TLxNodeItem.h"
+#include "tree/LxNodeItem.h"
 
 void SetAllCheckState(TVirtualStringTree& Tree, TCheckState State) {
   for (PVirtualNode node = Tree.GetFirst(); node; node = Tree.GetNext(node)) node->CheckState = State;

@@ -2,7 +2,7 @@
 // Bulk check marks and the ID array of a data-bound check tree.
 // SetAllCheckState and CheckDescendants store states straight into the nodes: no check event runs,
 // no parent state is worked out again; they never touch the hidden root or a node's check type.
-#include "platform/vtree/TVirtualStringTree.h"
+#include "platform/vtree/VirtualStringTree.h"
 
 #include <QBuffer>
 

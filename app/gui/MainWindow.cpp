@@ -4,7 +4,7 @@
 #include "app/gui/YearSpinEdit.h"
 #include "platform/base/MessageService.h"
 #include "platform/base/Screen.h"
-#include "platform/vtree/view/TVirtualTreeView.h"
+#include "platform/vtree/view/VirtualTreeView.h"
 
 #include <QApplication>
 #include <QCheckBox>

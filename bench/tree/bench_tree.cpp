@@ -8,9 +8,9 @@
 //       view: also the tree shown in its TVirtualTreeView while it loads and expands
 #include "platform/data/ado/ADOQuery.h"
 #include "platform/data/cursor/DataSource.h"
-#include "platform/vtree/view/TVirtualTreeView.h"
+#include "platform/vtree/view/VirtualTreeView.h"
 #include "tree/DBTreeViewCore.h"
-#include "tree/TLxADOTree.h"
+#include "tree/LxADOTree.h"
 
 #include <QApplication>
 #include <QBuffer>

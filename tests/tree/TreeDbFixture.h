@@ -8,7 +8,7 @@
 #include "platform/data/cursor/DataSource.h"
 #include "tests/support/CheckStateNames.h"
 #include "tests/support/TestSupport.h"  // readable failure output for texts
-#include "tree/TLxADOTree.h"
+#include "tree/LxADOTree.h"
 
 #include <QStringList>
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
 #include "tree/DBTreeViewCore.h"
-#include "tree/TLxNodeList.h"
+#include "tree/LxNodeList.h"
 
 #include "platform/base/Exception.h"
 #include "tests/support/CheckStateNames.h"

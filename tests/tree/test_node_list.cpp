@@ -1,4 +1,4 @@
-#include "tree/TLxNodeList.h"
+#include "tree/LxNodeList.h"
 
 #include "platform/base/Exception.h"
 #include "tests/support/ExpectMessage.h"

@@ -6,7 +6,7 @@
 #include "app/gui/YearSpinEdit.h"
 #include "platform/base/MessageService.h"
 #include "platform/base/RunContext.h"
-#include "platform/vtree/view/TVirtualTreeView.h"
+#include "platform/vtree/view/VirtualTreeView.h"
 #include "tests/app/ReportDbFixture.h"
 #include "tests/app/gui/TestApplication.h"
 

@@ -1,6 +1,6 @@
 // The re-entry guard: a depth counter nests and comes back to where it was, a flag is set and then
 // cleared; both on a normal exit and when the guarded section throws.
-#include "platform/base/TReentryGuard.h"
+#include "platform/base/ReentryGuard.h"
 
 #include <gtest/gtest.h>
 #include <ostream>

@@ -1,7 +1,7 @@
 #pragma once
 // A small tree fixture: every node carries an int name in its data area; an observer and the
 // hooks write what they see into one log, so a test can compare the order of events.
-#include "platform/vtree/TVirtualStringTree.h"
+#include "platform/vtree/VirtualStringTree.h"
 #include "tests/support/CheckStateNames.h"
 #include "tests/support/TestSupport.h"  // readable failure output for texts
 

@@ -2,7 +2,7 @@
 // A small lazy tree whose nodes carry an int name; a recorder for Qt's warnings
 // (QAbstractItemModelTester reports through them); the application object a test program starts.
 // Shared by the model's and the view's tests.
-#include "platform/vtree/TVirtualStringTree.h"
+#include "platform/vtree/VirtualStringTree.h"
 #include "tests/support/CheckStateNames.h"
 #include "tests/support/TestSupport.h"  // readable failure output for texts
 

@@ -1,6 +1,6 @@
 // The item model alone: structure, lazy loads, check states, captions, images, refresh.
-#include "platform/vtree/model/TImageList.h"
-#include "platform/vtree/model/TVirtualTreeModel.h"
+#include "platform/vtree/model/ImageList.h"
+#include "platform/vtree/model/VirtualTreeModel.h"
 #include "tests/platform/vtree/model/ModelTestSupport.h"
 
 #include <gtest/gtest.h>

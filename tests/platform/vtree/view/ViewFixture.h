@@ -1,6 +1,6 @@
 #pragma once
 // A lazy tree shown in a TVirtualTreeView on the offscreen platform.
-#include "platform/vtree/view/TVirtualTreeView.h"
+#include "platform/vtree/view/VirtualTreeView.h"
 #include "tests/platform/vtree/model/ModelTestSupport.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 // The view following a data-bound tree live: a real SQLite lookup read through the data layer,
 // the master moved and changed in code, the view's rows, current row and expansion checked.
-#include "platform/vtree/view/TVirtualTreeView.h"
+#include "platform/vtree/view/VirtualTreeView.h"
 #include "tests/tree/TreeDbFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The view and the tree in step: focus and selection both ways, expansion from the tree, the
 // update bracket, rows that go while focused, and what the view paints.
 #include "ViewFixture.h"
-#include "platform/vtree/model/TImageList.h"
+#include "platform/vtree/model/ImageList.h"
 
 #include <gtest/gtest.h>
 #include <QPainter>

@@ -1,7 +1,7 @@
 // What the model shows for a node, what it takes back from an editor, and what a drag carries.
-#include "platform/vtree/model/TVirtualTreeModel.h"
+#include "platform/vtree/model/VirtualTreeModel.h"
 
-#include "platform/vtree/model/TImageList.h"
+#include "platform/vtree/model/ImageList.h"
 
 #include <QPersistentModelIndex>
 

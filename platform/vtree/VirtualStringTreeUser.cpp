@@ -1,6 +1,6 @@
 // Focus, selection, check marks, text and images, drag and drop, and the base hooks that raise
 // the application's events.
-#include "platform/vtree/TVirtualStringTree.h"
+#include "platform/vtree/VirtualStringTree.h"
 
 void TVirtualStringTree::SetFocusedNode(PVirtualNode Node) {
   if (Node == FRoot) Node = nullptr;

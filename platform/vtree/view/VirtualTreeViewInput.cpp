@@ -1,5 +1,5 @@
 // Keyboard, double click, drag and drop: the user's actions go to the tree's entry points.
-#include "platform/vtree/view/TVirtualTreeView.h"
+#include "platform/vtree/view/VirtualTreeView.h"
 
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>

@@ -1,7 +1,7 @@
 // Keeping the view's current row, selection and expansion in step with the tree, both ways.
-#include "platform/vtree/view/TVirtualTreeView.h"
+#include "platform/vtree/view/VirtualTreeView.h"
 
-#include "platform/base/TReentryGuard.h"
+#include "platform/base/ReentryGuard.h"
 
 void TVirtualTreeView::FollowFocus(const QModelIndex& Index) {
   TReentryGuard syncing(FSyncing);

@@ -1,7 +1,7 @@
 #pragma once
 // BeginUpdate for its lifetime, EndUpdate on every path out, so that a load that fails part-way
 // does not leave the tree's update bracket open.
-#include "platform/vtree/TVirtualStringTree.h"
+#include "platform/vtree/VirtualStringTree.h"
 
 class TUpdateBracket {
 public:

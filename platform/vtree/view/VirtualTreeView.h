@@ -12,8 +12,8 @@
 //
 //   TVirtualTreeView view(tree, parentWidget);
 //   view.Model().OnException = [](std::exception_ptr e) { ... };   // errors below Qt's event handlers
-#include "platform/vtree/TVirtualStringTree.h"
-#include "platform/vtree/model/TVirtualTreeModel.h"
+#include "platform/vtree/VirtualStringTree.h"
+#include "platform/vtree/model/VirtualTreeModel.h"
 
 #include <QTreeView>
 #include <cstdint>

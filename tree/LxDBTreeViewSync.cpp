@@ -1,10 +1,10 @@
 // Keeping tree and master in step after loading: following the master's row, reflecting posted
 // changes, and writing caption edits and drag-and-drop moves back.
-#include "tree/TLxDBTreeView.h"
+#include "tree/LxDBTreeView.h"
 
 #include "platform/base/Exception.h"
-#include "platform/base/TReentryGuard.h"
-#include "platform/vtree/TUpdateBracket.h"
+#include "platform/base/ReentryGuard.h"
+#include "platform/vtree/UpdateBracket.h"
 #include "tree/LxCommon.h"
 
 #include <QSet>

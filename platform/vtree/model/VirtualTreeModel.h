@@ -11,8 +11,8 @@
 //
 //   TVirtualTreeModel model(tree);
 //   QTreeView view;  view.setModel(&model);    // or TVirtualTreeView, which keeps both in step
-#include "platform/vtree/TVirtualStringTree.h"
-#include "platform/vtree/model/TVirtualTreeMimeData.h"
+#include "platform/vtree/VirtualStringTree.h"
+#include "platform/vtree/model/VirtualTreeMimeData.h"
 
 #include <QAbstractItemModel>
 #include <exception>

@@ -1,4 +1,4 @@
-#include "platform/vtree/TVirtualStringTree.h"
+#include "platform/vtree/VirtualStringTree.h"
 
 #include "platform/base/Exception.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The data of a drag that starts in a TVirtualTreeView: the tree it came from, so that a drop
 // can name its source to the target tree.
-#include "platform/vtree/TVirtualStringTree.h"
+#include "platform/vtree/VirtualStringTree.h"
 
 #include <QMimeData>
 

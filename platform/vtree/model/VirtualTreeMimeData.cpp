@@ -1,4 +1,4 @@
-#include "platform/vtree/model/TVirtualTreeMimeData.h"
+#include "platform/vtree/model/VirtualTreeMimeData.h"
 
 TVirtualStringTree* TVirtualTreeMimeData::SourceOf(const QMimeData* Data) {
   const auto* ours = qobject_cast<const TVirtualTreeMimeData*>(Data);

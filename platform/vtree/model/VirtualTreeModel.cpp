@@ -1,7 +1,7 @@
 // Structure of the model and the translation of the tree's announcements.
-#include "platform/vtree/model/TVirtualTreeModel.h"
+#include "platform/vtree/model/VirtualTreeModel.h"
 
-#include "platform/base/TReentryGuard.h"
+#include "platform/base/ReentryGuard.h"
 
 TVirtualTreeModel::TVirtualTreeModel(TVirtualStringTree& Tree, QObject* Parent)
     : QAbstractItemModel(Parent), FTree(Tree) {

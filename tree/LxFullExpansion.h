@@ -12,8 +12,8 @@
 //   DoInitChildren:      if (!FFullExpansion.LoadFromTable(Node, key, count)) {
 //                          ...filtered load...;  FFullExpansion.FilteredLoaded(key, count);  }
 //   DoAfterFullExpand:   FFullExpansion.End();
-#include "platform/vtree/TVirtualNode.h"
-#include "tree/TLxChildTable.h"
+#include "platform/vtree/VirtualNode.h"
+#include "tree/LxChildTable.h"
 
 #include <QString>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "tree/TLxDBTreeFields.h"
+#include "tree/LxDBTreeFields.h"
 
-#include "tree/TLxDBTreeView.h"
+#include "tree/LxDBTreeView.h"
 
 void TLxDBTreeFields::Write(QString& Field, const QString& Value) {
   if (Field == Value) return;

@@ -1,4 +1,4 @@
-#include "tree/TLxChildTable.h"
+#include "tree/LxChildTable.h"
 
 #include "platform/base/IntegerConversion.h"
 #include "platform/data/cursor/DataSet.h"

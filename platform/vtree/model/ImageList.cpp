@@ -1,4 +1,4 @@
-#include "platform/vtree/model/TImageList.h"
+#include "platform/vtree/model/ImageList.h"
 
 int TImageList::Add(const QIcon& Icon) {
   FIcons.append(Icon);

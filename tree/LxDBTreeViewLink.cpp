@@ -1,8 +1,8 @@
-#include "tree/TLxDBTreeViewLink.h"
+#include "tree/LxDBTreeViewLink.h"
 
 #include "platform/data/cursor/DataSet.h"
 #include "platform/data/cursor/DataSource.h"
-#include "tree/TLxDBTreeView.h"
+#include "tree/LxDBTreeView.h"
 
 TLxDBTreeViewLink::TLxDBTreeViewLink(TLxDBTreeView* ADBTree) : FDBTree(ADBTree) { SetVisualControl(true); }
 

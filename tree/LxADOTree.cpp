@@ -1,4 +1,4 @@
-#include "tree/TLxADOTree.h"
+#include "tree/LxADOTree.h"
 
 #include "platform/base/Exception.h"
 #include "platform/data/ado/CustomADODataSet.h"

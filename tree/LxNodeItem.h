@@ -1,7 +1,7 @@
 #pragma once
 // The record behind one tree node: the row's key as text, its caption, a free value for the
 // application, and the node. Key and node never change after creation.
-#include "platform/vtree/TVirtualNode.h"
+#include "platform/vtree/VirtualNode.h"
 
 #include <QString>
 #include <QVariant>

@@ -1,4 +1,4 @@
-#include "platform/vtree/view/TVirtualTreeDelegate.h"
+#include "platform/vtree/view/VirtualTreeDelegate.h"
 
 #include <QApplication>
 #include <QStyle>

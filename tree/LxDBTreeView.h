@@ -15,12 +15,12 @@
 // (SyncToCurrentRecord) swallows its errors.
 #include "platform/data/cursor/DataSet.h"
 #include "platform/data/cursor/DataSource.h"
-#include "platform/vtree/TVirtualStringTree.h"
-#include "tree/TLxDBTreeFields.h"
-#include "tree/TLxDBTreeImages.h"
-#include "tree/TLxDBTreeViewLink.h"
-#include "tree/TLxFullExpansion.h"
-#include "tree/TLxNodeList.h"
+#include "platform/vtree/VirtualStringTree.h"
+#include "tree/LxDBTreeFields.h"
+#include "tree/LxDBTreeImages.h"
+#include "tree/LxDBTreeViewLink.h"
+#include "tree/LxFullExpansion.h"
+#include "tree/LxNodeList.h"
 
 #include <QVariant>
 #include <memory>

@@ -43,7 +43,7 @@
 // ToggleCheckByUser; focus and selection: UserSelect; an edit: SetText (only with toEditable in
 // TreeOptions.MiscOptions); a drag: StartDrag, DragOver(Source, Pt), DragDrop(Source, Pt) with
 // NodeAtResolver mapping Pt to the node under it.
-#include "platform/vtree/TVirtualNode.h"
+#include "platform/vtree/VirtualNode.h"
 
 class TVirtualTreeObserver {
 public:

@@ -11,8 +11,8 @@
 //   PVirtualNode a = tree.AddChild(nullptr);        // top level
 //   tree.SetHasChildren(a, true);                    // children come from DoInitChildren on first need
 //   for (PVirtualNode n = tree.GetFirst(); n; n = tree.GetNext(n)) { ... }   // loads as it goes down
-#include "platform/vtree/TVirtualNode.h"
-#include "platform/vtree/TVirtualTreeObserver.h"
+#include "platform/vtree/VirtualNode.h"
+#include "platform/vtree/VirtualTreeObserver.h"
 #include "platform/vtree/VirtualTreeTypes.h"
 
 #include <QPoint>

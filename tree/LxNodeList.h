@@ -11,8 +11,8 @@
 //   TLxNodeList list;
 //   list.InsertItem(u"12"_s, node);          // "Duplicate list ID 12" if 12 is there already
 //   PVirtualNode n = list.NodeByID(u"12"_s); // none when missing
-#include "tree/TItemSequence.h"
-#include "tree/TLxNodeItem.h"
+#include "tree/ItemSequence.h"
+#include "tree/LxNodeItem.h"
 
 #include <QHash>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "tree/TLxFullExpansion.h"
+#include "tree/LxFullExpansion.h"
 
 #include "platform/base/IntegerConversion.h"
-#include "tree/TLxDBTreeView.h"
+#include "tree/LxDBTreeView.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
-#include "tree/TItemSequence.h"
+#include "tree/ItemSequence.h"
 
-#include "tree/TLxNodeItem.h"
+#include "tree/LxNodeItem.h"
 
 #include <algorithm>
 #include <cassert>

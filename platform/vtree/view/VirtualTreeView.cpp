@@ -1,7 +1,7 @@
 // Construction, options, geometry and the tree lines.
-#include "platform/vtree/view/TVirtualTreeView.h"
+#include "platform/vtree/view/VirtualTreeView.h"
 
-#include "platform/vtree/view/TVirtualTreeDelegate.h"
+#include "platform/vtree/view/VirtualTreeDelegate.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
 // Initialisation, lazy children, expansion, walks and the headless row geometry.
-#include "platform/vtree/TUpdateBracket.h"
-#include "platform/vtree/TVirtualStringTree.h"
+#include "platform/vtree/UpdateBracket.h"
+#include "platform/vtree/VirtualStringTree.h"
 
 namespace {
 // Set while the init-children hook of a node runs, so that a walk inside the hook does not load again.
