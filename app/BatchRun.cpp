@@ -5,7 +5,9 @@
 #include "app/PdfPrint.h"
 #include "app/PluginCore.h"
 #include "app/frMain.h"
+#include "platform/base/Console.h"
 #include "platform/base/MessageService.h"
+#include "platform/base/Process.h"
 #include "platform/desktop/LegacyTemplate.h"
 #include "report/ExcelCore.h"
 #include "report/TemplateLookup.h"
@@ -23,11 +25,7 @@ namespace {
 
 const char* const kTreeOptions[] = {"--types", "--states", "--subdivs"};
 
-void Print(std::FILE* Stream, const QString& Text) {
-  const QByteArray bytes = Text.toUtf8();
-  std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), Stream);
-  std::fflush(Stream);
-}
+void Print(std::FILE* Stream, const QString& Text) { WriteText(Stream, Text); }
 
 // The window's boxes as plain lines: the text only, line breaks made blanks.
 class TScriptMessages : public TMessageService {
@@ -174,7 +172,8 @@ int RunScripted(const TRunOptions& Options) {
   TRunContext run;
   run.Messages = &messages;
   const TRunScope scope(run);
-  run.Connection = Options.Demo ? DemoConnectionSettings() : ReadCommandLine(RebuildCommandLine(Options.HostArguments));
+  run.Connection =
+      Options.Demo ? DemoConnectionSettings() : ReadCommandLine(HostCommandText(Options, NativeCommandLine()));
   if (!IsParameterListComplete(run.Connection)) {
     ShowMessage(IncompleteParametersText());
     return ecMessage;

@@ -4,6 +4,7 @@
 #include "platform/base/TemporaryName.h"
 #include "platform/base/TerminationDeferral.h"
 #include "platform/desktop/LibreOffice.h"
+#include "platform/sheet/FileOperations.h"
 #include "platform/sheet/Workbook.h"
 
 #include <QDir>
@@ -11,7 +12,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <fcntl.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -25,8 +25,7 @@ QString Refusal(const QString& Path) {
 
 // rename(2) that never replaces: fails with EEXIST on a taken name.
 bool RenameNoReplace(const QString& From, const QString& To) {
-  return renameat2(AT_FDCWD, QFile::encodeName(From).constData(), AT_FDCWD, QFile::encodeName(To).constData(),
-                   RENAME_NOREPLACE) == 0;
+  return FileOperations().RenameNoReplace(SystemFileName(From).constData(), SystemFileName(To).constData()) == 0;
 }
 
 // From into place at To. Across file systems (the temporary folder is often tmpfs) through a

@@ -2,9 +2,7 @@
 
 #include "app/RunOptions.h"
 #include "platform/base/MessageService.h"
-
-#include <QFile>
-#include <QFileInfo>
+#include "platform/base/Process.h"
 
 #include <cstddef>
 #include <cstdio>
@@ -37,28 +35,18 @@ bool IsParameterListComplete(const TConnectionSettings& Settings) {
            Settings.UserLogin == Settings.SqlServer);
 }
 
-QString GetCommandLineW() {
-  QFile file(QStringLiteral("/proc/self/cmdline"));
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  QByteArray raw = file.readAll();
-  if (raw.endsWith('\0')) raw.chop(1);
-  QStringList arguments;
-  for (const QByteArray& part : raw.split('\0')) arguments << QString::fromLocal8Bit(part);
-  return HostCommandLine(arguments);
-}
+QString ProcessHostCommandLine() { return HostCommandText(ParseRunOptions(ProcessArguments()), NativeCommandLine()); }
 
 TConnectionSettings DemoConnectionSettings() {
-  // Beside the executable wherever it is started from; argv[0] may be relative or a link.
-  const QFileInfo self(QStringLiteral("/proc/self/exe"));
-  const QString folder = QFileInfo(self.canonicalFilePath()).absolutePath();
-  return {QStringLiteral("sqlite"), folder + QStringLiteral("/demo.db"), QStringLiteral("demo"), QString(), QString()};
+  return {QStringLiteral("sqlite"), ExecutableFolder() + QStringLiteral("/demo.db"), QStringLiteral("demo"), QString(),
+          QString()};
 }
 
 QString IncompleteParametersText() { return QStringLiteral("Не полный список параметров."); }
 QString ApplicationClosingCaption() { return QStringLiteral("Приложение будет закрыто"); }
 
 TConnectionSettings ParseCommandLine() {
-  TConnectionSettings settings = ReadCommandLine(GetCommandLineW());
+  TConnectionSettings settings = ReadCommandLine(ProcessHostCommandLine());
   if (IsParameterListComplete(settings)) return settings;
   MessageService().Show(
       {IncompleteParametersText(), ApplicationClosingCaption(), TMessageIcon::Warning, TMessageButtons::Ok, false});

@@ -16,16 +16,16 @@ TConnectionSettings ReadCommandLine(const QString& CommandLine);
 // the server (case-sensitive).
 bool IsParameterListComplete(const TConnectionSettings& Settings);
 
-// The process's own command line (read from /proc/self/cmdline, so that it needs no argv), with the
-// program's own "--" options taken out (HostCommandLine in RunOptions.h), rebuilt as RebuildCommandLine
-// (HostSwitches.h) does.
-QString GetCommandLineW();
+// The process's own command line with the program's own "--" options taken out (HostCommandText in
+// RunOptions.h): on Windows the text the host wrote (GetCommandLineW), elsewhere rebuilt from the
+// arguments (/proc/self/cmdline, so that it needs no argv).
+QString ProcessHostCommandLine();
 
 // The bundled demo database, demo.db beside the executable, as the host's five values: server "sqlite",
 // login "demo", password and extra data empty.
 TConnectionSettings DemoConnectionSettings();
 
-// The first statement of the program: the settings read from GetCommandLineW(), for the caller's run
+// The first statement of the program: the settings read from ProcessHostCommandLine(), for the caller's run
 // context; when the list is incomplete, shows "Не полный список параметров." (caption "Приложение будет
 // закрыто", warning icon, no owner window) and ends the process at once with exit code 0.
 TConnectionSettings ParseCommandLine();

@@ -1,6 +1,7 @@
 #include "app/RunOptions.h"
 
 #include "app/HostSwitches.h"
+#include "platform/base/CommandLineWords.h"
 #include "platform/base/SiteFolder.h"
 
 #include <QDir>
@@ -65,17 +66,20 @@ TRunOptions ParseRunOptions(const QStringList& Arguments) {
     const QString switchName = std::exchange(afterSwitch, QString());
     if (i == 0) {
       o.HostArguments << arg;
+      o.HostArgumentIndexes << i;
       continue;
     }
     // A switch's value even when it reads like a switch name or an option: the rebuild quotes it.
     if (!switchName.isEmpty()) {
       o.HostArguments << arg;
+      o.HostArgumentIndexes << i;
       if (switchName == PasswordSwitch) o.SecretArguments << i;
       continue;
     }
     const bool isSwitch = IsHostSwitchName(arg);
     if (endOfOptions || isSwitch || (!arg.startsWith(u'-') && !kShortOptions.contains(arg))) {
       o.HostArguments << arg;
+      o.HostArgumentIndexes << i;
       if (isSwitch) {
         inPassword = arg == PasswordSwitch;
         afterSwitch = arg;
@@ -98,6 +102,7 @@ TRunOptions ParseRunOptions(const QStringList& Arguments) {
     if (!arg.startsWith(u"--"_s)) {
       // "-x": a host value never starts so outside a switch's value; with our options it is a mistake.
       o.HostArguments << arg;
+      o.HostArgumentIndexes << i;
       if (inPassword) o.SecretArguments << i;
       if (stray.isEmpty()) stray = arg;
       continue;
@@ -171,6 +176,15 @@ TRunOptions ParseRunOptions(const QStringList& Arguments) {
 
 QString HostCommandLine(const QStringList& Arguments) {
   return RebuildCommandLine(ParseRunOptions(Arguments).HostArguments);
+}
+
+QString HostCommandText(const TRunOptions& Options, const QString& NativeText) {
+  if (NativeText.isEmpty()) return RebuildCommandLine(Options.HostArguments);
+  const QList<TCommandLineWord> words = SplitCommandLine(NativeText);
+  QList<qsizetype> ours;
+  for (qsizetype i = 1; i < words.size(); ++i)
+    if (!Options.HostArgumentIndexes.contains(i)) ours << i;
+  return ours.isEmpty() ? NativeText : WithoutWords(NativeText, words, ours);
 }
 
 QString UsageText() {

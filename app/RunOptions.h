@@ -37,6 +37,7 @@ struct TRunOptions {
   int ListTree = -1;  // --list: the page index of the tree to print
   // argv[0] and every argument that is not one of our options: the host's switches and values.
   QStringList HostArguments;
+  QList<qsizetype> HostArgumentIndexes;  // where each of HostArguments stands in Arguments
   // The argv indexes of the password's words (what follows /RepUserPass up to the next switch name),
   // to be overwritten once the values are read.
   QList<qsizetype> SecretArguments;
@@ -59,6 +60,14 @@ QString UsageText();
 // rule, HostSwitches.h, over HostArguments). What the host switches are read from in every kind of run.
 //   HostCommandLine({"/opt/ppr", "--demo", "/RepSqlServer", "s"}) == "/opt/ppr /RepSqlServer \"s\""
 QString HostCommandLine(const QStringList& Arguments);
+
+// The host's command-line text. Where the system keeps the command line as one text (NativeText not
+// empty: Windows), that text as the host wrote it, with the words of our options (the arguments of
+// Options not among HostArgumentIndexes, Options having been read from NativeText's words) taken
+// out; elsewhere rebuilt from HostArguments as HostCommandLine does.
+//   HostCommandText(ParseRunOptions(words of T), T) with T = u"p.exe --demo /RepSqlServer \"s\""
+//     == u"p.exe /RepSqlServer \"s\""
+QString HostCommandText(const TRunOptions& Options, const QString& NativeText);
 
 // The names of our options that take a value ("output", "year", ...), without the leading "--".
 const QStringList& ValuedOptionNames();

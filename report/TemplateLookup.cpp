@@ -1,5 +1,6 @@
 #include "report/TemplateLookup.h"
 
+#include "platform/base/Process.h"
 #include "platform/base/RunContext.h"
 #include "platform/base/SiteFolder.h"
 
@@ -28,10 +29,4 @@ QString FindTemplate(const QString& TemplateName, const TTemplateSources& Source
 
 TTemplateSources ProcessTemplateSources() {
   return {RunContext().TemplateOption, qEnvironmentVariable("PPR_TEMPLATE"), SiteFolder(), ExecutableFolder()};
-}
-
-QString ExecutableFolder() {
-  const QFileInfo self(QStringLiteral("/proc/self/exe"));
-  if (self.exists()) return QFileInfo(self.canonicalFilePath()).absolutePath();
-  return QCoreApplication::applicationDirPath();
 }

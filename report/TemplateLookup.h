@@ -27,7 +27,3 @@ QString FindTemplate(const QString& TemplateName, const TTemplateSources& Source
 // The sources of this run: the current run's TemplateOption, PPR_TEMPLATE, SiteFolder(), the
 // executable's folder.
 TTemplateSources ProcessTemplateSources();
-
-// The running executable's folder, links resolved (so that a link in /usr/bin finds the files beside
-// the real program).
-QString ExecutableFolder();

@@ -1,6 +1,7 @@
 #include "app/gui/QtMessageService.h"
 
 #include "app/gui/Application.h"
+#include "platform/base/Process.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -51,8 +52,7 @@ TMessageAnswer TQtMessageService::Show(const TMessageBox& Box) {
 }
 
 TMessageAnswer TStartupMessageService::Show(const TMessageBox& Box) {
-  const bool display = qEnvironmentVariable("PPR_MESSAGES") != QStringLiteral("stderr") &&
-                       (qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY"));
+  const bool display = qEnvironmentVariable("PPR_MESSAGES") != QStringLiteral("stderr") && DisplayNamed();
   std::unique_ptr<QApplication> transient;
   if (display && !QApplication::instance()) {
     static int argc = 1;

@@ -10,7 +10,9 @@
 #include "app/gui/MainWindow.h"
 #include "app/gui/QtMessageService.h"
 #include "platform/base/ArgumentMask.h"
+#include "platform/base/Console.h"
 #include "platform/base/MessageService.h"
+#include "platform/base/Process.h"
 #include "platform/base/RunContext.h"
 
 #include <QCoreApplication>
@@ -30,11 +32,7 @@ const QString kTitle = QStringLiteral("График ППР на год");
 
 // Qt aborts when it cannot open the display; no display named at all is seen before the application
 // object is made (one named that does not answer, by TPlatformStartGuard).
-bool DisplayAtHand() {
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-    if (!qEnvironmentVariableIsEmpty(name)) return true;
-  return false;
-}
+bool DisplayAtHand() { return DisplayNamed() || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"); }
 
 // The command that does the window's job without one, for the notices that no window can open.
 QString BatchInstead(const QStringList& Arguments, bool Demo) {
@@ -132,8 +130,7 @@ int RunScriptedWithoutWindow(int argc, char** argv, const TRunOptions& Options) 
     SetApplicationTitle(kTitle);
     return RunScripted(Options);
   } catch (const std::bad_alloc&) {
-    const QByteArray line = (OutOfMemoryText() + u'\n').toUtf8();
-    std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stderr);
+    WriteText(stderr, OutOfMemoryText() + u'\n');
     return ecMessage;
   }
 }
@@ -142,8 +139,7 @@ int RunScriptedWithoutWindow(int argc, char** argv, const TRunOptions& Options) 
 int main(int argc, char** argv) {
   QElapsedTimer sinceMain;
   sinceMain.start();
-  QStringList arguments;
-  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  const QStringList arguments = ProcessArguments(argc, argv);
   const TRunOptions options = ParseRunOptions(arguments);
   if (options.Mode != TRunMode::Window || !options.UsageError.isEmpty()) {
     // A scripted run reads the host's values from the options alone: argv is read for the last time.

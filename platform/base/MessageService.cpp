@@ -1,5 +1,6 @@
 #include "platform/base/MessageService.h"
 
+#include "platform/base/Console.h"
 #include "platform/base/RunContext.h"
 
 #include <cstdio>
@@ -29,9 +30,7 @@ void ShowMessage(const QString& Text) {
 }
 
 TMessageAnswer TStderrMessageService::Show(const TMessageBox& Box) {
-  const QByteArray line = (Box.Caption + QStringLiteral(": ") + Box.Text + u'\n').toUtf8();
-  std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stderr);
-  std::fflush(stderr);
+  WriteText(stderr, Box.Caption + QStringLiteral(": ") + Box.Text + u'\n');
   return Box.Buttons == TMessageButtons::YesNo ? TMessageAnswer::No : TMessageAnswer::Ok;
 }
 

@@ -1,6 +1,8 @@
 #include "platform/desktop/LibreOffice.h"
 
 #include "platform/base/TerminationDeferral.h"
+#include "platform/desktop/Opener.h"
+#include "platform/desktop/ProcessGroup.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -9,15 +11,14 @@
 #include <QStandardPaths>
 #include <QUrl>
 
-#include <signal.h>
-#include <unistd.h>
-
 QString LibreOfficeProgram() {
+  // On Windows "soffice" finds soffice.com before soffice.exe (PATHEXT): the console one, which waits.
   for (const QString& name : {QStringLiteral("soffice"), QStringLiteral("libreoffice")}) {
     const QString found = QStandardPaths::findExecutable(name);
     if (!found.isEmpty()) return found;
   }
-  return {};
+  const QStringList folders = LibreOfficeFolders();
+  return folders.isEmpty() ? QString() : QStandardPaths::findExecutable(QStringLiteral("soffice"), folders);
 }
 
 QString FileUrl(const QString& Path) {
@@ -49,12 +50,12 @@ TConversion ConvertWithLibreOffice(const QString& Source, const QString& Filter,
   const QString temporary = QDir(Folder).filePath(QStringLiteral("tmp"));
   QDir().mkpath(temporary);
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("TMPDIR"), temporary);
+  for (const char* name : {"TMPDIR", "TMP", "TEMP"}) environment.insert(QString::fromLatin1(name), temporary);
   QProcess process;
   process.setProcessEnvironment(environment);
-  // A group of its own: soffice is a script that starts the office, which may start more; all of them go
-  // when we stop it, and a Ctrl+C meant for us reaches them only through us.
-  process.setChildProcessModifier([] { ::setpgid(0, 0); });
+  // A group of its own: soffice starts the office, which may start more; all of them go when we stop it.
+  TProcessGroup group;
+  group.Prepare(process);
   process.setStandardInputFile(QProcess::nullDevice());
   process.start(program, {QStringLiteral("--headless"), QStringLiteral("--norestore"),
                           QStringLiteral("-env:UserInstallation=") + FileUrl(profile), QStringLiteral("--convert-to"),
@@ -68,7 +69,7 @@ TConversion ConvertWithLibreOffice(const QString& Source, const QString& Filter,
     QDir(temporary).removeRecursively();
     return result;
   }
-  const pid_t group = static_cast<pid_t>(process.processId());
+  group.Adopt(process);
   const QDeadlineTimer deadline{std::chrono::seconds(TimeoutSeconds)};
   QString stopped;
   while (process.state() != QProcess::NotRunning && !process.waitForFinished(100)) {
@@ -77,8 +78,7 @@ TConversion ConvertWithLibreOffice(const QString& Source, const QString& Filter,
     else if ((result.TimedOut = deadline.hasExpired()))
       stopped = QStringLiteral("LibreOffice не закончил работу за %1 с и остановлен").arg(TimeoutSeconds);
     if (!stopped.isEmpty()) {
-      // The leader is not reaped yet, so the group is still ours to kill.
-      ::kill(-group, SIGKILL);
+      group.KillAll(process);
       process.waitForFinished(-1);
       break;
     }

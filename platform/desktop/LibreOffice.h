@@ -4,7 +4,8 @@
 // and stopped when it hangs or when the program is asked to end.
 #include <QString>
 
-// The path of LibreOffice's soffice (or libreoffice) on PATH, empty when it is not installed.
+// The path of LibreOffice's soffice (or libreoffice) on PATH or in LibreOfficeFolders() (Opener.h),
+// empty when it is not installed.
 QString LibreOfficeProgram();
 
 // Path as a file: URL with everything outside the URL's own characters percent-encoded. LibreOffice

@@ -9,6 +9,9 @@
 //   TRunContext run;
 //   run.Files = &disk;
 //   const TRunScope scope(run);   // ... the save fails ...
+#include <QByteArray>
+#include <QString>
+
 #include <sys/types.h>
 #include <cstddef>
 
@@ -26,6 +29,9 @@ public:
   virtual int Link(const char* From, const char* To);
   virtual int Remove(const char* Path);  // unlink
 };
+
+// Path in the form the operations take: the file system's encoding here, UTF-8 on Windows.
+QByteArray SystemFileName(const QString& Path);
 
 // The operations in use: the current run's (RunContext().Files), the system's own where it has none.
 TFileOperations& FileOperations();

@@ -161,7 +161,7 @@ TZipPackage TZipPackage::Read(const QString& Path) {
                            {Path}));
   QString reason;
   int zipCode = 0;
-  const std::unique_ptr<zip_t, TZipCloser> archive = OpenArchive(QFile::encodeName(Path), reason, zipCode);
+  const std::unique_ptr<zip_t, TZipCloser> archive = OpenArchive(SystemFileName(Path), reason, zipCode);
   if (!archive)
     throw Exception(Format(QStringLiteral("Не удалось открыть книгу «%s»: %s."),
                            {Path, zipCode ? ReadReason(zipCode, reason) : reason}));
@@ -263,8 +263,8 @@ void TZipPackage::WriteNew(const QString& Path) const {
     }
 
   const QString temp = TemporaryNameBeside(Path);
-  const QByteArray tempName = QFile::encodeName(temp);
-  const QByteArray finalName = QFile::encodeName(Path);
+  const QByteArray tempName = SystemFileName(temp);
+  const QByteArray finalName = SystemFileName(Path);
   TNewZipFile file(tempName);  // outlives the archive, whose source it is
   {
     zip_error_t error;

@@ -6,15 +6,22 @@
 #include "platform/data/sql/Parameters.h"
 #include "platform/data/sql/SqlServerOdbc.h"
 
+// Windows' ODBC headers use its types without including them.
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <sql.h>
 #include <sqlext.h>
 #include <QDate>
 #include <QDateTime>
 #include <QStringList>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
-static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "unixODBC's SQLWCHAR is UTF-16");
+static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "SQLWCHAR is UTF-16");
 
 namespace {
 
@@ -385,4 +392,22 @@ std::shared_ptr<TRowStore> TOdbcDriver::ExecProc(const QString& ProcedureName, c
     bound.push_back(std::move(value));
   }
   return Run(FHandles->Connection, TSqlServerOdbc::ProcedureCall(ProcedureName, names), bound);
+}
+
+QStringList InstalledOdbcDrivers() {
+  QStringList drivers;
+  SQLHENV env = SQL_NULL_HENV;
+  if (!Ok(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env))) return drivers;
+  SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+  SQLWCHAR name[512];
+  SQLWCHAR attributes[2048];
+  SQLSMALLINT nameLength = 0;
+  SQLSMALLINT attributesLength = 0;
+  SQLUSMALLINT direction = SQL_FETCH_FIRST;
+  while (Ok(SQLDriversW(env, direction, name, 512, &nameLength, attributes, 2048, &attributesLength))) {
+    drivers << QString::fromUtf16(reinterpret_cast<const char16_t*>(name), std::min<qsizetype>(nameLength, 511));
+    direction = SQL_FETCH_NEXT;
+  }
+  SQLFreeHandle(SQL_HANDLE_ENV, env);
+  return drivers;
 }

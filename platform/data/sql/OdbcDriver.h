@@ -6,6 +6,7 @@
 //   odbc.ExecParams(u"INSERT INTO t VALUES(?, ?)"_s, {QByteArray("\0\1", 2), u"Лаборатория"_s});
 #include "platform/data/sql/SqlDriver.h"
 
+#include <QStringList>
 #include <QVariant>
 #include <vector>
 
@@ -36,3 +37,6 @@ private:
   struct THandles;
   std::unique_ptr<THandles> FHandles;
 };
+
+// The names of the ODBC drivers installed (the driver manager's list), empty when it has none.
+QStringList InstalledOdbcDrivers();

@@ -1,12 +1,23 @@
 #include "platform/data/sql/SqlServerOdbc.h"
 
+#include "platform/data/sql/OdbcDriver.h"
+
 using namespace Qt::StringLiterals;
 
 namespace TSqlServerOdbc {
 
 QString DefaultDriver() {
   const QString configured = qEnvironmentVariable("PPR_ODBC_DRIVER").trimmed();
-  return configured.isEmpty() ? u"FreeTDS"_s : configured;
+  if (!configured.isEmpty()) return configured;
+  const QStringList preferred = PreferredDrivers();
+  // One choice needs no look at the driver manager's list.
+  return preferred.size() == 1 ? preferred.first() : ChooseDriver(preferred, InstalledOdbcDrivers());
+}
+
+QString ChooseDriver(const QStringList& Preferred, const QStringList& Installed) {
+  for (const QString& driver : Preferred)
+    if (Installed.contains(driver, Qt::CaseInsensitive)) return driver;
+  return Preferred.value(0);
 }
 
 QString Quote(const QString& Value) {
@@ -32,6 +43,8 @@ QString DriverConnectionString(const TConnectionParams& Params, const QString& D
   text +=
       u";Database="_s + Quote(Params.Database) + u";UID="_s + Quote(Params.Login) + u";PWD="_s + Quote(Params.Password);
   if (freeTds) text += u";TDS_Version=7.4;ClientCharset=UTF-8"_s;
+  const QString options = qEnvironmentVariable("PPR_ODBC_OPTIONS").trimmed();
+  if (!options.isEmpty()) text += (options.startsWith(u';') ? QString() : u";"_s) + options;
   return text;
 }
 

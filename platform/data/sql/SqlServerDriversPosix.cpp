@@ -1,0 +1,3 @@
+#include "platform/data/sql/SqlServerOdbc.h"
+
+QStringList TSqlServerOdbc::PreferredDrivers() { return {QStringLiteral("FreeTDS")}; }
