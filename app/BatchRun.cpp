@@ -14,6 +14,7 @@
 #include "tree/DBTreeViewCore.h"
 #include "tree/LxNodeItem.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -152,7 +153,8 @@ int RunForm(const TRunOptions& Options, TRunContext& Run, const TScriptMessages&
     ShowMessage(u"График не сформирован."_s);
     return ecMessage;
   }
-  Print(stdout, output + u'\n');
+  // In the platform's own form: a Windows script gets back C:\...\x.xlsx, not C:/.../x.xlsx.
+  Print(stdout, QDir::toNativeSeparators(output) + u'\n');
   return ecWritten;
 }
 

@@ -181,6 +181,13 @@ QString HostCommandLine(const QStringList& Arguments) {
 QString HostCommandText(const TRunOptions& Options, const QString& NativeText) {
   if (NativeText.isEmpty()) return RebuildCommandLine(Options.HostArguments);
   const QList<TCommandLineWord> words = SplitCommandLine(NativeText);
+  // The host writes every value in quotation marks, and its reading skips the first character after
+  // the blank as the opening mark. A value typed bare (in cmd, or passed on by PowerShell, which drops
+  // the marks around a value without blanks) would lose its first letter: such a line is read from
+  // its words, as where no text is kept.
+  for (const qsizetype i : Options.HostArgumentIndexes)
+    if (i + 1 < words.size() && IsHostSwitchName(words[i].Text) && NativeText.at(words[i + 1].Begin) != u'"')
+      return RebuildCommandLine(Options.HostArguments);
   QList<qsizetype> ours;
   for (qsizetype i = 1; i < words.size(); ++i)
     if (!Options.HostArgumentIndexes.contains(i)) ours << i;

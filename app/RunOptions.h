@@ -64,7 +64,9 @@ QString HostCommandLine(const QStringList& Arguments);
 // The host's command-line text. Where the system keeps the command line as one text (NativeText not
 // empty: Windows), that text as the host wrote it, with the words of our options (the arguments of
 // Options not among HostArgumentIndexes, Options having been read from NativeText's words) taken
-// out; elsewhere rebuilt from HostArguments as HostCommandLine does.
+// out; elsewhere, and where a switch's value in NativeText does not start with a quotation mark (a
+// value typed bare loses its first character to the host's reading), rebuilt from HostArguments as
+// HostCommandLine does.
 //   HostCommandText(ParseRunOptions(words of T), T) with T = u"p.exe --demo /RepSqlServer \"s\""
 //     == u"p.exe /RepSqlServer \"s\""
 QString HostCommandText(const TRunOptions& Options, const QString& NativeText);

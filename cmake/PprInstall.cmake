@@ -19,6 +19,9 @@ set(PPR_INSTALL_PKGLIBDIR ${PPR_INSTALL_PKGLIBDIR_DEFAULT} CACHE STRING
     "The private folder of the program, its form and the demo database, relative to the prefix")
 
 install(TARGETS ppr-schedule RUNTIME DESTINATION ${PPR_INSTALL_PKGLIBDIR})
+if(TARGET ppr-schedule-console)
+  install(TARGETS ppr-schedule-console RUNTIME DESTINATION ${PPR_INSTALL_PKGLIBDIR})
+endif()
 # Relocations resolved at start and then read-only, as Debian's hardening asks (only the link changes).
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   target_link_options(ppr-schedule PRIVATE LINKER:-z,relro,-z,now)

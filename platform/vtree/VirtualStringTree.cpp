@@ -42,10 +42,12 @@ TVirtualStringTree::~TVirtualStringTree() {
 }
 
 PVirtualNode TVirtualStringTree::MakeNode() {
-  void* memory = ::operator new(kDataOffset + FNodeDataSize);
-  auto* node = new (memory) TVirtualNode{};
-  if (FNodeDataSize > 0) std::memset(static_cast<char*>(memory) + kDataOffset, 0, FNodeDataSize);
-  return node;
+  // Zeroed whole, the record and the data area at once: GCC 12 for Windows takes the data area's own
+  // memset, behind its size test, for a write past the block where the area is empty.
+  const std::size_t size = kDataOffset + FNodeDataSize;
+  void* memory = ::operator new(size);
+  std::memset(memory, 0, size);
+  return new (memory) TVirtualNode{};
 }
 
 void TVirtualStringTree::FreeNodeMemory(PVirtualNode Node) {

@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# Proves a Windows installer under Wine, as a user's machine would meet it:
+#   1. a silent per-machine install into a fresh Wine prefix, with its "Apps and features" entry;
+#   2. the version resource of the installed programs holds the identification record (read by pefile);
+#   3. the installed program alone (no WINEPATH: its own DLLs), started from another folder, makes the
+#      demo schedule and a scripted schedule from a database named by the host's switches; openpyxl
+#      reads both and their digests equal the Linux build's pinned ones (same cells, same formats);
+#   4. the console twin's output in a pipe is UTF-8, and its exit codes are the documented ones;
+#   5. a silent uninstall leaves nothing in Program Files and removes the entry.
+#
+#   bash scripts/windows-proof.sh build-win/ppr-schedule-1.0.0.0-setup.exe
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+installer=$(realpath "$1")
+py=/usr/bin/python3
+wine=/usr/lib/wine/wine64
+work=$(mktemp -d /tmp/ppr-win-proof-XXXXXX)
+trap 'WINEPREFIX=$work/wine wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
+
+export WINEPREFIX=$work/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+unset WINEPATH
+fail() {
+  echo "windows-proof: FAILED: $*" >&2
+  exit 1
+}
+
+# 1. A fresh prefix and a silent install.
+"$wine" wineboot --init >/dev/null 2>&1
+"$wine" "$installer" /S
+wineserver -w
+folder="$WINEPREFIX/drive_c/Program Files/ppr-schedule"
+for f in ppr-schedule.exe ppr-schedule.com PPR.xltx demo.db Qt6Core.dll platforms/qwindows.dll uninstall.exe; do
+  [[ -f $folder/$f ]] || fail "the install has no $f"
+done
+"$wine" reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\ppr-schedule' /v UninstallString 2>/dev/null |
+  grep -q 'uninstall.exe' || fail "no entry in Apps and features"
+echo "windows-proof: installed silently into C:\\Program Files\\ppr-schedule ($(find "$folder" -type f | wc -l) files)"
+
+# 2. The version resource of the installed programs, read by a reader that is not ours.
+for program in "$folder/ppr-schedule.exe" "$folder/ppr-schedule.com"; do
+  "$py" - "$program" <<'PY' || fail "the version resource of $program"
+import sys, pefile
+pe = pefile.PE(sys.argv[1])
+pe.parse_data_directories(directories=[pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_RESOURCE"]])
+found = {}
+for info in pe.FileInfo[0] if pe.FileInfo else []:
+    for table in getattr(info, "StringTable", []):
+        found["lang"] = table.LangID.decode()
+        for k, v in table.entries.items():
+            found[k.decode()] = v.decode()
+    for var in getattr(info, "Var", []):
+        found["Translation"] = var.entry
+want = {
+    "lang": "041904e3", "FileDescription": "График ППР", "InternalName": "График ППР", "ReportName": "Form11.1",
+    "ReportDescription": "График ППР", "ReportParametersEntity": "", "IsMultiParameter": "false",
+    "CompanyName": "ppr-schedule authors", "ProductName": "График ППР на год",
+}
+bad = {k: (found.get(k), v) for k, v in want.items() if found.get(k, "").lower() != v.lower()}
+version = found.get("FileVersion", "")
+if not version or found.get("ReportVersion") != version or found.get("ProductVersion") != version:
+    bad["versions"] = (found.get("FileVersion"), found.get("ReportVersion"), found.get("ProductVersion"))
+name = sys.argv[1].rsplit("/", 1)[-1]
+if found.get("OriginalFilename") != name:
+    bad["OriginalFilename"] = (found.get("OriginalFilename"), name)
+if "LegalCopyright" not in found:
+    bad["LegalCopyright"] = (None, "present")
+if bad:
+    sys.exit("version resource of %s: %s" % (name, bad))
+print("windows-proof: %s: version resource %s, %d keys, language %s" % (name, version, len(found) - 1, found["lang"]))
+PY
+done
+
+# 3. The installed program from another folder: the demo schedule, then a database named by the host.
+program='C:\Program Files\ppr-schedule\ppr-schedule.com'
+mkdir -p "$work/elsewhere"
+cd "$work/elsewhere"
+"$wine" "$program" --demo --batch --year 2024 --types all --states all --subdivs all --output 'C:\users\Public\Демо 2024.xlsx' \
+  >"$work/demo.out" || fail "the demo run"
+demo="$WINEPREFIX/drive_c/users/Public/Демо 2024.xlsx"
+[[ -f $demo ]] || fail "the demo run wrote no workbook"
+"$py" "$root/tests/app/golden/workbook_digest.py" "$demo" >"$work/demo.digest"
+diff -u "$root/tests/app/golden/demo-2024.digest" "$work/demo.digest" >/dev/null ||
+  fail "the demo schedule differs from the Linux build's: diff -u tests/app/golden/demo-2024.digest $work/demo.digest"
+echo "windows-proof: the demo schedule equals the Linux build's (tests/app/golden/demo-2024.digest)"
+
+"$py" "$root/db/make_report_db.py" "$work/report.db" 10000 >/dev/null
+# The SQLite file is opened by the Windows program itself: a Windows path to it.
+database='Z:'${work//\//\\}'\report.db'
+"$wine" "$program" --batch --year 2024 --types all --states all --subdivs all --output 'C:\users\Public\generated.xlsx' \
+  /RepSqlServer sqlite /RepDBSource "$database" /RepUserLogin golden /RepUserPass "" /RepExtraData "" >/dev/null ||
+  fail "the scripted run over $database"
+"$py" "$root/tests/app/golden/workbook_digest.py" "$WINEPREFIX/drive_c/users/Public/generated.xlsx" >"$work/generated.digest"
+diff -u "$root/tests/app/golden/generated-10000-2024.digest" "$work/generated.digest" >/dev/null ||
+  fail "the scripted schedule differs from the Linux build's"
+echo "windows-proof: a scripted schedule of 10,000 instruments equals the Linux build's (generated-10000-2024.digest)"
+
+# 4. The console twin in a pipe: UTF-8 text and the documented exit codes.
+tr -d '\r' <"$work/demo.out" | grep -qx 'C:\\users\\Public\\Демо 2024.xlsx' || fail "the demo run printed $(cat "$work/demo.out")"
+set +e
+"$wine" "$program" --batch --output 'C:\users\Public\Демо 2024.xlsx' --demo --types all --states all --subdivs all \
+  >/dev/null 2>"$work/exists.err"
+code=$?
+"$wine" "$program" --year >/dev/null 2>&1
+usage=$?
+set -e
+((code == 1)) || fail "an existing output file gave exit code $code, not 1"
+((usage == 2)) || fail "a usage error gave exit code $usage, not 2"
+grep -q 'уже существует; он не будет перезаписан' "$work/exists.err" ||
+  fail "the refusal is not UTF-8 in a pipe: $(od -c "$work/exists.err" | head -3)"
+echo "windows-proof: the console twin prints UTF-8 in a pipe; exit codes 0, 1 and 2 as documented"
+cd "$root"
+
+# 5. A silent uninstall.
+"$wine" "$folder/uninstall.exe" /S
+wineserver -w
+[[ ! -e $folder ]] || fail "the uninstall left $(find "$folder" | head -5)"
+if "$wine" reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\ppr-schedule' >/dev/null 2>&1; then
+  fail "the uninstall left the Apps and features entry"
+fi
+echo "windows-proof: the silent uninstall left nothing in Program Files"
