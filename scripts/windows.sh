@@ -24,7 +24,14 @@ for arg in "$@"; do
 done
 
 prefix=${PPR_WIN_PREFIX:-/opt/ppr-win}
-archive=${PPR_WIN_ARCHIVE:-$root/../shared/toolchains/ppr-win-x86_64-mingw.tar.zst}
+# The ready archive: where PPR_WIN_ARCHIVE says, else beside the project's folder, else in the workplace.
+archive=${PPR_WIN_ARCHIVE:-}
+if [[ -z $archive ]]; then
+  for candidate in "$root/../shared/toolchains" /work/shared/toolchains; do
+    archive=$candidate/ppr-win-x86_64-mingw.tar.zst
+    [[ -f $archive ]] && break
+  done
+fi
 archive_sha256=2789be22ac5b15f635a5c3bb9fbb463d7038890048b370c1d9c2807d07139b3a
 build=$root/build-win
 triple=x86_64-w64-mingw32
