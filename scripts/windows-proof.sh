@@ -5,7 +5,8 @@
 #   3. the installed program alone (no WINEPATH: its own DLLs), started from another folder, makes the
 #      demo schedule and a scripted schedule from a database named by the host's switches; openpyxl
 #      reads both and their digests equal the Linux build's pinned ones (same cells, same formats);
-#   4. the console twin's output in a pipe is UTF-8, and its exit codes are the documented ones;
+#   4. the console twin's output in a pipe is UTF-8, and its exit codes are the documented ones; a
+#      Ctrl+C during a save is held until the workbook is whole;
 #   5. a silent uninstall leaves nothing in Program Files and removes the entry.
 #
 #   bash scripts/windows-proof.sh build-win/ppr-schedule-1.0.0.0-setup.exe
@@ -109,6 +110,51 @@ set -e
 grep -q 'уже существует; он не будет перезаписан' "$work/exists.err" ||
   fail "the refusal is not UTF-8 in a pipe: $(od -c "$work/exists.err" | head -3)"
 echo "windows-proof: the console twin prints UTF-8 in a pipe; exit codes 0, 1 and 2 as documented"
+# Ctrl+C in a console while the workbook is being saved: held until the file is whole, then the
+# program ends without printing the path. Wine turns a ^C typed into a terminal into CTRL_C_EVENT.
+"$py" "$root/db/make_report_db.py" "$work/big.db" 100000 >/dev/null
+ctrlc_dir=$WINEPREFIX/drive_c/users/Public/ctrlc
+mkdir -p "$ctrlc_dir"
+{
+  printf 'exec %q %q --batch --year 2024 --types all --states all --subdivs all' "$wine" "$program"
+  printf ' --output %q' 'C:\users\Public\ctrlc\big.xlsx'
+  printf ' /RepSqlServer sqlite /RepDBSource %q' "$(winepath -w "$work/big.db")"
+  printf ' /RepUserLogin golden /RepUserPass "" /RepExtraData ""\n'
+} >"$work/ctrlc.sh"
+mkfifo "$work/keys"
+script -qefc "bash $work/ctrlc.sh" /dev/null <"$work/keys" >"$work/ctrlc.out" 2>&1 &
+runner=$!
+exec 3>"$work/keys"
+sent=0
+for ((i = 0; i < 6000; ++i)); do
+  if compgen -G "$ctrlc_dir/.ppr-*" >/dev/null; then
+    printf '\003' >&3
+    sent=1
+    break
+  fi
+  kill -0 "$runner" 2>/dev/null || break
+  sleep 0.02
+done
+status=0
+wait "$runner" || status=$?
+exec 3>&-
+((sent)) || fail "the save was never seen in progress: $(tr -d '\r' <"$work/ctrlc.out" | tail -3)"
+# Wine hands the low byte of STATUS_CONTROL_C_EXIT (0xC000013A) to Linux.
+((status == 0x3A)) || fail "Ctrl+C ended the run with status $status, not 0xC000013A"
+compgen -G "$ctrlc_dir/.ppr-*" >/dev/null && fail "Ctrl+C left a temporary file"
+grep -q 'big.xlsx' "$work/ctrlc.out" && fail "Ctrl+C during the save was not honoured: the path was printed"
+# Whole: every part as an uninterrupted run writes it.
+"$wine" "$program" --batch --year 2024 --types all --states all --subdivs all --output 'C:\users\Public\whole.xlsx' \
+  /RepSqlServer sqlite /RepDBSource "$(winepath -w "$work/big.db")" /RepUserLogin golden /RepUserPass "" \
+  /RepExtraData "" >/dev/null || fail "the uninterrupted run over big.db"
+"$py" - "$ctrlc_dir/big.xlsx" "$WINEPREFIX/drive_c/users/Public/whole.xlsx" <<'PY' || fail "the workbook saved under Ctrl+C is not whole"
+import sys, zipfile
+saved, whole = (zipfile.ZipFile(p) for p in sys.argv[1:3])
+names = sorted(whole.namelist())
+if sorted(saved.namelist()) != names or any(saved.read(n) != whole.read(n) for n in names):
+    sys.exit("the parts differ")
+PY
+echo "windows-proof: Ctrl+C during a save of 100,000 instruments: held until the workbook was whole; no temporary file, no path printed"
 cd "$root"
 
 # 5. A silent uninstall.

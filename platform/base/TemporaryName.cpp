@@ -1,9 +1,12 @@
 #include "platform/base/TemporaryName.h"
 
+#include <QDir>
 #include <QRandomGenerator>
 
 QString TemporaryNameBeside(const QString& Path) {
-  const QString folder = Path.left(Path.lastIndexOf(u'/') + 1);
+  // C:\x\y.xlsx as well as C:/x/y.xlsx on Windows (a no-op elsewhere, where \ is a letter of a name).
+  const QString path = QDir::fromNativeSeparators(Path);
+  const QString folder = path.left(path.lastIndexOf(u'/') + 1);
   return folder + QStringLiteral(".ppr-") + QString::number(QRandomGenerator::global()->generate64(), 36) +
          QStringLiteral(".part");
 }
