@@ -5,6 +5,7 @@
 #   3. the installed program alone (no WINEPATH: its own DLLs), started from another folder, makes the
 #      demo schedule and a scripted schedule from a database named by the host's switches; openpyxl
 #      reads both and their digests equal the Linux build's pinned ones (same cells, same formats);
+#      the host's LibreOffice prints the demo one;
 #   4. the console twin's output in a pipe is UTF-8, and its exit codes are the documented ones; a
 #      Ctrl+C during a save is held until the workbook is whole;
 #   5. a silent uninstall leaves nothing in Program Files and removes the entry.
@@ -84,6 +85,17 @@ demo="$WINEPREFIX/drive_c/users/Public/Демо 2024.xlsx"
 diff -u "$root/tests/app/golden/demo-2024.digest" "$work/demo.digest" >/dev/null ||
   fail "the demo schedule differs from the Linux build's: diff -u tests/app/golden/demo-2024.digest $work/demo.digest"
 echo "windows-proof: the demo schedule equals the Linux build's (tests/app/golden/demo-2024.digest)"
+# The host's LibreOffice, the second independent reader, prints it.
+if command -v soffice >/dev/null; then
+  mkdir -p "$work/pdf"
+  cp "$demo" "$work/pdf/demo.xlsx"
+  timeout 300 soffice --headless --norestore "-env:UserInstallation=file://$work/lo" --convert-to pdf \
+    --outdir "$work/pdf" "$work/pdf/demo.xlsx" >/dev/null 2>&1 || fail "LibreOffice could not read the demo schedule"
+  pdftotext "$work/pdf/demo.pdf" "$work/pdf/demo.txt"
+  grep -q 'График планово-предупредительных работ' "$work/pdf/demo.txt" ||
+    fail "LibreOffice's print of the demo schedule lacks its title"
+  echo "windows-proof: LibreOffice on the host prints it ($(pdfinfo "$work/pdf/demo.pdf" | sed -n 's/^Pages: *//p') pages)"
+fi
 
 "$py" "$root/db/make_report_db.py" "$work/report.db" 10000 >/dev/null
 # The SQLite file is opened by the Windows program itself: a Windows path to it.
