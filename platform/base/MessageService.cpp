@@ -3,7 +3,6 @@
 #include "platform/base/RunContext.h"
 
 #include <cstdio>
-#include <utility>
 
 namespace {
 TStderrMessageService& StderrService() {
@@ -32,18 +31,5 @@ TMessageAnswer TStderrMessageService::Show(const TMessageBox& Box) {
   const QByteArray line = (Box.Caption + QStringLiteral(": ") + Box.Text + u'\n').toUtf8();
   std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stderr);
   std::fflush(stderr);
-  return Box.Buttons == TMessageButtons::YesNo ? TMessageAnswer::No : TMessageAnswer::Ok;
-}
-
-TMessageRecorder::TMessageRecorder() : FPrevious(std::exchange(RunContext().Messages, this)) {}
-TMessageRecorder::~TMessageRecorder() { RunContext().Messages = FPrevious; }
-
-TMessageAnswer TMessageRecorder::Show(const TMessageBox& Box) {
-  Shown.push_back(Box);
-  if (!Answers.empty()) {
-    const TMessageAnswer answer = Answers.front();
-    Answers.pop_front();
-    return answer;
-  }
   return Box.Buttons == TMessageButtons::YesNo ? TMessageAnswer::No : TMessageAnswer::Ok;
 }
