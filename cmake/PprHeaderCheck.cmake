@@ -21,8 +21,8 @@ set(PPR_HEADER_FOLDERS
 if(TARGET ppr_testsupport)
   # The tests' fixtures and helpers, against everything a test may link.
   add_library(ppr_tests INTERFACE)
-  target_link_libraries(ppr_tests INTERFACE ppr_app_gui ppr_testsupport ppr_workbook_check Qt6::Test GTest::gtest GTest::gmock
-                                            PkgConfig::SQLITE3)
+  target_link_libraries(ppr_tests INTERFACE ppr_app_gui ppr_testsupport ppr_workbook_check ppr_test_dataset Qt6::Test
+                                            GTest::gtest GTest::gmock PkgConfig::SQLITE3)
   list(APPEND PPR_HEADER_FOLDERS tests ppr_tests)
 endif()
 

@@ -5,7 +5,7 @@
 #include "fuzz/FuzzInput.h"
 #include "platform/base/Exception.h"
 #include "platform/data/cursor/FilterParser.h"
-#include "platform/data/cursor/MemDataSet.h"
+#include "tests/support/MemDataSet.h"
 
 #include <cstdlib>
 

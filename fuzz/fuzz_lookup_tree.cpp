@@ -10,7 +10,7 @@
 #include "fuzz/FuzzInput.h"
 #include "platform/base/Exception.h"
 #include "platform/data/cursor/DataSource.h"
-#include "platform/data/cursor/MemDataSet.h"
+#include "tests/support/MemDataSet.h"
 #include "tree/DBTreeViewCore.h"
 #include "tree/LxDBTreeView.h"
 

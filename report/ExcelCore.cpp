@@ -215,6 +215,4 @@ void ReleaseExcel() {
   RowBuffer = QList<QVariant>();
 }
 
-QString LastSavedWorkbookPath() { return RunContext().LastSavedPath; }
-
 }  // namespace ExcelCore

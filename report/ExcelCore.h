@@ -89,7 +89,4 @@ void ShowWorkbook();
 // Drops the engine, workbook, sheet and buffer; positions, anchors and BufferSize keep their values.
 void ReleaseExcel();
 
-// The file the current run's last ShowWorkbook saved (RunContext().LastSavedPath), empty before the first.
-QString LastSavedWorkbookPath();
-
 }  // namespace ExcelCore

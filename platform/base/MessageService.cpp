@@ -4,7 +4,6 @@
 #include "platform/base/RunContext.h"
 
 #include <cstdio>
-#include <utility>
 
 namespace {
 TStderrMessageService& StderrService() {
@@ -31,18 +30,5 @@ void ShowMessage(const QString& Text) {
 
 TMessageAnswer TStderrMessageService::Show(const TMessageBox& Box) {
   WriteText(stderr, Box.Caption + QStringLiteral(": ") + Box.Text + u'\n');
-  return Box.Buttons == TMessageButtons::YesNo ? TMessageAnswer::No : TMessageAnswer::Ok;
-}
-
-TMessageRecorder::TMessageRecorder() : FPrevious(std::exchange(RunContext().Messages, this)) {}
-TMessageRecorder::~TMessageRecorder() { RunContext().Messages = FPrevious; }
-
-TMessageAnswer TMessageRecorder::Show(const TMessageBox& Box) {
-  Shown.push_back(Box);
-  if (!Answers.empty()) {
-    const TMessageAnswer answer = Answers.front();
-    Answers.pop_front();
-    return answer;
-  }
   return Box.Buttons == TMessageButtons::YesNo ? TMessageAnswer::No : TMessageAnswer::Ok;
 }

@@ -1,10 +1,8 @@
 #pragma once
 // Every modal box of the program goes through the run context's message service (RunContext.h): the
-// window's run holds one that shows QMessageBox, tests a TMessageRecorder, and a run without one writes
-// to stderr. Nothing below Widgets ever blocks on a real dialog.
+// window's run holds one that shows QMessageBox, tests a recorder (tests/support/MessageRecorder.h), and a
+// run without one writes to stderr. Nothing below Widgets ever blocks on a real dialog.
 #include <QString>
-#include <deque>
-#include <vector>
 
 enum class TMessageIcon { None, Information, Warning, Question };
 enum class TMessageButtons { Ok, YesNo };
@@ -40,22 +38,4 @@ void ShowMessage(const QString& Text);
 class TStderrMessageService : public TMessageService {
 public:
   TMessageAnswer Show(const TMessageBox& Box) override;
-};
-
-// For tests: the current run's service for its lifetime (the run's previous one comes back when it
-// goes), keeps every box shown and answers from a queue (Ok, or No for a question, when it is empty).
-class TMessageRecorder : public TMessageService {
-public:
-  TMessageRecorder();
-  ~TMessageRecorder() override;
-  TMessageRecorder(const TMessageRecorder&) = delete;
-  TMessageRecorder& operator=(const TMessageRecorder&) = delete;
-
-  TMessageAnswer Show(const TMessageBox& Box) override;
-
-  std::vector<TMessageBox> Shown;
-  std::deque<TMessageAnswer> Answers;
-
-private:
-  TMessageService* FPrevious;
 };

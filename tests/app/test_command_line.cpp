@@ -4,18 +4,33 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
+// The five values in the order of the host's switches, so that a case states them in one line.
+using TValues = std::array<QString, 5>;
+
+TValues ValuesOf(const TConnectionSettings& Settings) {
+  return {Settings.SqlServer, Settings.DBSource, Settings.UserLogin, Settings.UserPass, Settings.ExtraData};
+}
+
+// The five switches as a host passes them in argv, each followed by its value.
+QStringList SwitchArguments(const TValues& Values) {
+  const QString names[5] = {u"/RepSqlServer"_s, u"/RepDBSource"_s, u"/RepUserLogin"_s, u"/RepUserPass"_s,
+                            u"/RepExtraData"_s};
+  QStringList arguments;
+  for (size_t i = 0; i < Values.size(); ++i) arguments << names[i] << Values[i];
+  return arguments;
+}
+
 struct ReadRow {
   const char* Name;
-  const char16_t* CommandLine;
-  const char16_t* SqlServer;
-  const char16_t* DBSource;
-  const char16_t* UserLogin;
-  const char16_t* UserPass;
-  const char16_t* ExtraData;
+  QString CommandLine;
+  TValues Values;
   bool Complete;
 };
 
@@ -23,139 +38,140 @@ struct ReadRow {
 // next switch name, then before the last quotation mark).
 const ReadRow kReadRows[] = {
     {"host's form",
-     uR"(C:\ppr.exe /RepSqlServer "srv" /RepDBSource "db" /RepUserLogin "user" /RepUserPass "pw" /RepExtraData "x")",
-     u"srv", u"db", u"user", u"pw", u"x", true},
+     uR"(C:\ppr.exe /RepSqlServer "srv" /RepDBSource "db" /RepUserLogin "user" /RepUserPass "pw" /RepExtraData "x")"_s,
+     {u"srv"_s, u"db"_s, u"user"_s, u"pw"_s, u"x"_s},
+     true},
     {"value with blanks",
-     uR"(p /RepSqlServer "my server" /RepDBSource "d b" /RepUserLogin "u" /RepUserPass "" /RepExtraData "")",
-     u"my server", u"d b", u"u", u"", u"", true},
+     uR"(p /RepSqlServer "my server" /RepDBSource "d b" /RepUserLogin "u" /RepUserPass "" /RepExtraData "")"_s,
+     {u"my server"_s, u"d b"_s, u"u"_s, u""_s, u""_s},
+     true},
     {"quotation mark inside a value",
-     uR"(p /RepSqlServer "a "big" srv" /RepDBSource "db" /RepUserLogin "u" /RepUserPass "p" /RepExtraData "e")",
-     uR"(a "big" srv)", u"db", u"u", u"p", u"e", true},
+     uR"(p /RepSqlServer "a "big" srv" /RepDBSource "db" /RepUserLogin "u" /RepUserPass "p" /RepExtraData "e")"_s,
+     {uR"(a "big" srv)"_s, u"db"_s, u"u"_s, u"p"_s, u"e"_s},
+     true},
     {"Cyrillic values",
-     uR"(p /RepSqlServer "сервер" /RepDBSource "база" /RepUserLogin "кто" /RepUserPass "пароль" /RepExtraData "")",
-     u"сервер", u"база", u"кто", u"пароль", u"", true},
+     uR"(p /RepSqlServer "сервер" /RepDBSource "база" /RepUserLogin "кто" /RepUserPass "пароль" /RepExtraData "")"_s,
+     {u"сервер"_s, u"база"_s, u"кто"_s, u"пароль"_s, u""_s},
+     true},
     {"unquoted value loses its first character",
-     uR"(p /RepSqlServer srv /RepDBSource "db" /RepUserLogin "u" /RepUserPass "p" /RepExtraData "e")", u"rv ", u"db",
-     u"u", u"p", u"e", true},
+     uR"(p /RepSqlServer srv /RepDBSource "db" /RepUserLogin "u" /RepUserPass "p" /RepExtraData "e")"_s,
+     {u"rv "_s, u"db"_s, u"u"_s, u"p"_s, u"e"_s},
+     true},
     {"two blanks keep the opening quotation mark",
-     uR"(p /RepSqlServer  "srv" /RepDBSource "db" /RepUserLogin "u" /RepUserPass "p" /RepExtraData "e")", uR"("srv)",
-     u"db", u"u", u"p", u"e", true},
+     uR"(p /RepSqlServer  "srv" /RepDBSource "db" /RepUserLogin "u" /RepUserPass "p" /RepExtraData "e")"_s,
+     {uR"("srv)"_s, u"db"_s, u"u"_s, u"p"_s, u"e"_s},
+     true},
     {"lower-case switch is not found",
-     uR"(app /repsqlserver "srv" /RepDBSource "db" /RepUserLogin "u" /RepUserPass "p" /RepExtraData "e")",
-     uR"(er "srv)", u"db", u"u", u"p", u"e", true},
+     uR"(app /repsqlserver "srv" /RepDBSource "db" /RepUserLogin "u" /RepUserPass "p" /RepExtraData "e")"_s,
+     {uR"(er "srv)"_s, u"db"_s, u"u"_s, u"p"_s, u"e"_s},
+     true},
     {"last value ends at the last quotation mark",
-     uR"(p /RepSqlServer "s" /RepDBSource "d" /RepUserLogin "u" /RepUserPass "p" /RepExtraData "a" b "c" tail)", u"s",
-     u"d", u"u", u"p", uR"(a" b "c)", true},
+     uR"(p /RepSqlServer "s" /RepDBSource "d" /RepUserLogin "u" /RepUserPass "p" /RepExtraData "a" b "c" tail)"_s,
+     {u"s"_s, u"d"_s, u"u"_s, u"p"_s, uR"(a" b "c)"_s},
+     true},
     {"value holding the next switch name is cut there",
-     uR"(p /RepSqlServer "x/RepDBSourcey" /RepDBSource "db" /RepUserLogin "u" /RepUserPass "p" /RepExtraData "e")",
-     u"x", uR"( /RepDBSource "db)", u"u", u"p", u"e", true},
+     uR"(p /RepSqlServer "x/RepDBSourcey" /RepDBSource "db" /RepUserLogin "u" /RepUserPass "p" /RepExtraData "e")"_s,
+     {u"x"_s, uR"( /RepDBSource "db)"_s, u"u"_s, u"p"_s, u"e"_s},
+     true},
     {"login equal to server",
-     uR"(p /RepSqlServer "same" /RepDBSource "db" /RepUserLogin "same" /RepUserPass "p" /RepExtraData "e")", u"same",
-     u"db", u"same", u"p", u"e", false},
-    {"empty database", uR"(p /RepSqlServer "s" /RepDBSource "" /RepUserLogin "u" /RepUserPass "p" /RepExtraData "e")",
-     u"s", u"", u"u", u"p", u"e", false},
-    {"empty login", uR"(p /RepSqlServer "s" /RepDBSource "d" /RepUserLogin "" /RepUserPass "p" /RepExtraData "e")",
-     u"s", u"d", u"", u"p", u"e", false},
-    {"no switches, long text", u"/usr/bin/ppr-schedule --help me", u"hedule --help me", u"chedule --help me",
-     u"hedule --help me", u"chedule --help me", u"hedule --help me", false},
-    {"no switches, at most 15 characters", u"/usr/bin/ppr-sc", u"", u"c", u"", u"c", u"", false},
-    {"missing password switch", uR"(p /RepSqlServer "s" /RepDBSource "d" /RepUserLogin "u" /RepExtraData "e")", u"s",
-     u"d", uR"(u" /RepExtraData "e)", uR"("u)", u"e", true},
+     uR"(p /RepSqlServer "same" /RepDBSource "db" /RepUserLogin "same" /RepUserPass "p" /RepExtraData "e")"_s,
+     {u"same"_s, u"db"_s, u"same"_s, u"p"_s, u"e"_s},
+     false},
+    {"empty database",
+     uR"(p /RepSqlServer "s" /RepDBSource "" /RepUserLogin "u" /RepUserPass "p" /RepExtraData "e")"_s,
+     {u"s"_s, u""_s, u"u"_s, u"p"_s, u"e"_s},
+     false},
+    {"empty login",
+     uR"(p /RepSqlServer "s" /RepDBSource "d" /RepUserLogin "" /RepUserPass "p" /RepExtraData "e")"_s,
+     {u"s"_s, u"d"_s, u""_s, u"p"_s, u"e"_s},
+     false},
+    {"no switches, long text",
+     u"/usr/bin/ppr-schedule --help me"_s,
+     {u"hedule --help me"_s, u"chedule --help me"_s, u"hedule --help me"_s, u"chedule --help me"_s,
+      u"hedule --help me"_s},
+     false},
+    {"no switches, at most 15 characters", u"/usr/bin/ppr-sc"_s, {u""_s, u"c"_s, u""_s, u"c"_s, u""_s}, false},
+    {"missing password switch",
+     uR"(p /RepSqlServer "s" /RepDBSource "d" /RepUserLogin "u" /RepExtraData "e")"_s,
+     {u"s"_s, u"d"_s, uR"(u" /RepExtraData "e)"_s, uR"("u)"_s, u"e"_s},
+     true},
 };
 
 TEST(ReadCommandLine, TableOfHostTexts) {
   for (const ReadRow& row : kReadRows) {
     SCOPED_TRACE(row.Name);
-    const TConnectionSettings s = ReadCommandLine(QString::fromUtf16(row.CommandLine));
-    EXPECT_EQ(s.SqlServer, QString::fromUtf16(row.SqlServer));
-    EXPECT_EQ(s.DBSource, QString::fromUtf16(row.DBSource));
-    EXPECT_EQ(s.UserLogin, QString::fromUtf16(row.UserLogin));
-    EXPECT_EQ(s.UserPass, QString::fromUtf16(row.UserPass));
-    EXPECT_EQ(s.ExtraData, QString::fromUtf16(row.ExtraData));
+    const TConnectionSettings s = ReadCommandLine(row.CommandLine);
+    EXPECT_EQ(ValuesOf(s), row.Values);
     EXPECT_EQ(IsParameterListComplete(s), row.Complete);
   }
 }
 
 TEST(RebuildCommandLine, SwitchesAsTheyStandOtherArgumentsQuoted) {
-  EXPECT_EQ(RebuildCommandLine(
-                {u"/opt/ppr-schedule"_s, u"/RepSqlServer"_s, u"my server"_s, u"/RepDBSource"_s, u"/data/demo.db"_s}),
-            uR"(/opt/ppr-schedule /RepSqlServer "my server" /RepDBSource "/data/demo.db")"_s);
-  // Only the exact names are switches: a lower-case one is quoted like a value and so not found.
-  EXPECT_EQ(RebuildCommandLine({u"p"_s, u"/repsqlserver"_s, u""_s}), uR"(p "/repsqlserver" "")"_s);
-  EXPECT_EQ(RebuildCommandLine({u"p"_s}), u"p"_s);
+  const struct {
+    const char* Name;
+    QStringList Arguments;
+    QString Rebuilt;
+  } rows[] = {
+      {"switches and values",
+       {u"/opt/ppr-schedule"_s, u"/RepSqlServer"_s, u"my server"_s, u"/RepDBSource"_s, u"/data/demo.db"_s},
+       uR"(/opt/ppr-schedule /RepSqlServer "my server" /RepDBSource "/data/demo.db")"_s},
+      // Only the exact names are switches: a lower-case one is quoted like a value and so not found.
+      {"lower-case switch", {u"p"_s, u"/repsqlserver"_s, u""_s}, uR"(p "/repsqlserver" "")"_s},
+      {"the program alone", {u"p"_s}, u"p"_s},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Name);
+    EXPECT_EQ(RebuildCommandLine(row.Arguments), row.Rebuilt);
+  }
 }
 
 TEST(RebuildCommandLine, ArgvRoundTripsThroughTheReader) {
-  const QString values[][5] = {
+  const TValues values[] = {
       {u"srv"_s, u"/var/lib/ppr/demo.db"_s, u"user"_s, u"pw"_s, u"extra"_s},
       {u"my server"_s, u"база данных"_s, u"кто"_s, u""_s, u""_s},
       {u"a\"b"_s, u"db"_s, u"u"_s, u"p\"q\"r"_s, u"x y \""_s},
   };
-  const QString names[5] = {u"/RepSqlServer"_s, u"/RepDBSource"_s, u"/RepUserLogin"_s, u"/RepUserPass"_s,
-                            u"/RepExtraData"_s};
-  for (const auto& v : values) {
-    QStringList argv{u"/usr/bin/ppr-schedule"_s};
-    for (int i = 0; i < 5; ++i) argv << names[i] << v[i];
+  for (const TValues& v : values) {
+    const QStringList argv = QStringList{u"/usr/bin/ppr-schedule"_s} + SwitchArguments(v);
     SCOPED_TRACE(argv.join(u' ').toStdString());
-    const TConnectionSettings s = ReadCommandLine(RebuildCommandLine(argv));
-    EXPECT_EQ(s.SqlServer, v[0]);
-    EXPECT_EQ(s.DBSource, v[1]);
-    EXPECT_EQ(s.UserLogin, v[2]);
-    EXPECT_EQ(s.UserPass, v[3]);
-    EXPECT_EQ(s.ExtraData, v[4]);
+    EXPECT_EQ(ValuesOf(ReadCommandLine(RebuildCommandLine(argv))), v);
   }
 }
 
-// A host value that is literally a switch name: argv as a host passes it, our options mixed in, through
-// the same path as a run (HostCommandLine, then the reader). Expected values worked out by hand.
+// A host value that is literally a switch name stays that value: argv as a host passes it (the five
+// switches in order, our options around them), through the same path as a run (HostCommandLine, then
+// the reader). Where the reader gets other values, they are worked out by hand.
 TEST(RebuildCommandLine, ValueEqualToASwitchNameStaysAValue) {
-  struct Row {
+  const struct {
     const char* Name;
-    QStringList Arguments;
-    const char16_t* Values[5];
-    bool Complete;
+    TValues Passed;
+    QStringList Before = {};           // our options before the host's switches
+    QStringList After = {};            // and after them
+    std::optional<TValues> Read = {};  // none: the values passed
+    bool Complete = true;
   } rows[] = {
-      {"password equal to an earlier switch",
-       {u"p"_s, u"/RepSqlServer"_s, u"s"_s, u"/RepDBSource"_s, u"d"_s, u"/RepUserLogin"_s, u"u"_s, u"/RepUserPass"_s,
-        u"/RepSqlServer"_s, u"/RepExtraData"_s, u"e"_s},
-       {u"s", u"d", u"u", u"/RepSqlServer", u"e"},
-       true},
-      {"login equal to an earlier switch",
-       {u"p"_s, u"/RepSqlServer"_s, u"s"_s, u"/RepDBSource"_s, u"d"_s, u"/RepUserLogin"_s, u"/RepDBSource"_s,
-        u"/RepUserPass"_s, u"pw"_s, u"/RepExtraData"_s, u"e"_s},
-       {u"s", u"d", u"/RepDBSource", u"pw", u"e"},
-       true},
-      {"server equal to a later switch",
-       {u"p"_s, u"/RepSqlServer"_s, u"/RepExtraData"_s, u"/RepDBSource"_s, u"d"_s, u"/RepUserLogin"_s, u"u"_s,
-        u"/RepUserPass"_s, u""_s, u"/RepExtraData"_s, u"e"_s},
-       {u"/RepExtraData", u"d", u"u", u"", u"e"},
-       true},
+      {"password equal to an earlier switch", {u"s"_s, u"d"_s, u"u"_s, u"/RepSqlServer"_s, u"e"_s}},
+      {"login equal to an earlier switch", {u"s"_s, u"d"_s, u"/RepDBSource"_s, u"pw"_s, u"e"_s}},
+      {"server equal to a later switch", {u"/RepExtraData"_s, u"d"_s, u"u"_s, u""_s, u"e"_s}},
       {"extra value equal to a switch, options around it",
-       {u"p"_s, u"--demo"_s, u"/RepSqlServer"_s, u"s"_s, u"/RepDBSource"_s, u"d"_s, u"/RepUserLogin"_s, u"u"_s,
-        u"/RepUserPass"_s, u""_s, u"/RepExtraData"_s, u"/RepUserLogin"_s, u"--list"_s, u"types"_s},
-       {u"s", u"d", u"u", u"", u"/RepUserLogin"},
-       true},
-      {"a value equal to its own switch",
-       {u"p"_s, u"/RepSqlServer"_s, u"/RepSqlServer"_s, u"/RepDBSource"_s, u"d"_s, u"/RepUserLogin"_s, u"u"_s,
-        u"/RepUserPass"_s, u"/RepUserPass"_s, u"/RepExtraData"_s, u"e"_s},
-       {u"/RepSqlServer", u"d", u"u", u"/RepUserPass", u"e"},
-       true},
+       {u"s"_s, u"d"_s, u"u"_s, u""_s, u"/RepUserLogin"_s},
+       {u"--demo"_s},
+       {u"--list"_s, u"types"_s}},
+      {"a value equal to its own switch", {u"/RepSqlServer"_s, u"d"_s, u"u"_s, u"/RepUserPass"_s, u"e"_s}},
       // The reader cuts a value at the next switch's name, so this database cannot be passed at all; it
       // must stop the run (empty database) rather than hand on parts of the switch names as values.
       {"database equal to the next switch",
-       {u"p"_s, u"/RepSqlServer"_s, u"s"_s, u"/RepDBSource"_s, u"/RepUserLogin"_s, u"/RepUserLogin"_s, u"u"_s,
-        u"/RepUserPass"_s, u"pw"_s, u"/RepExtraData"_s, u"e"_s},
-       {u"s", u"", uR"(/RepUserLogin "u)", u"pw", u"e"},
+       {u"s"_s, u"/RepUserLogin"_s, u"u"_s, u"pw"_s, u"e"_s},
+       {},
+       {},
+       TValues{u"s"_s, u""_s, uR"(/RepUserLogin "u)"_s, u"pw"_s, u"e"_s},
        false},
   };
-  for (const Row& row : rows) {
+  for (const auto& row : rows) {
     SCOPED_TRACE(row.Name);
-    const TConnectionSettings s = ReadCommandLine(HostCommandLine(row.Arguments));
-    EXPECT_EQ(s.SqlServer, QString::fromUtf16(row.Values[0]));
-    EXPECT_EQ(s.DBSource, QString::fromUtf16(row.Values[1]));
-    EXPECT_EQ(s.UserLogin, QString::fromUtf16(row.Values[2]));
-    EXPECT_EQ(s.UserPass, QString::fromUtf16(row.Values[3]));
-    EXPECT_EQ(s.ExtraData, QString::fromUtf16(row.Values[4]));
+    const QStringList argv = QStringList{u"p"_s} + row.Before + SwitchArguments(row.Passed) + row.After;
+    const TConnectionSettings s = ReadCommandLine(HostCommandLine(argv));
+    EXPECT_EQ(ValuesOf(s), row.Read.value_or(row.Passed));
     EXPECT_EQ(IsParameterListComplete(s), row.Complete);
   }
 }

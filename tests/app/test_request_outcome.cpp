@@ -5,6 +5,7 @@
 #include "platform/base/MessageService.h"
 #include "platform/base/RunContext.h"
 #include "tests/support/FakeApplication.h"
+#include "tests/support/MessageRecorder.h"
 #include "tests/support/TestSupport.h"
 #include "tree/DBTreeViewCore.h"
 

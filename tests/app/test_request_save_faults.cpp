@@ -8,6 +8,7 @@
 #include "report/ExcelCore.h"
 #include "tests/support/FailingDevice.h"
 #include "tests/support/FakeApplication.h"
+#include "tests/support/MessageRecorder.h"
 #include "tests/support/TestSupport.h"
 #include "tree/DBTreeViewCore.h"
 

@@ -3,14 +3,14 @@
 // actually used. Runs the form's btn1Click over the demo database, the workbook handed over as in the
 // window (the test main's opener opens nothing).
 #include "app/frMain.h"
-#include "platform/base/MessageService.h"
 #include "platform/base/RunContext.h"
-#include "report/ExcelCore.h"
 #include "tests/support/FakeApplication.h"
+#include "tests/support/MessageRecorder.h"
 #include "tests/support/TestSupport.h"
 #include "tree/DBTreeViewCore.h"
 
 #include <gtest/gtest.h>
+#include <QFile>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
@@ -46,7 +46,7 @@ TEST(RequestTemplate, TheWindowFillsTheFormNamedByPprTemplate) {
   form.btn1Click();
   qunsetenv("PPR_TEMPLATE");
   EXPECT_EQ(boxes.Shown.size(), 1u) << "no message this time";
-  const QString saved = ExcelCore::LastSavedWorkbookPath();
+  const QString saved = run.LastSavedPath;
   ASSERT_FALSE(saved.isEmpty());
   const auto texts = TestSupport::RunPython(
       uR"PY(

@@ -5,6 +5,7 @@
 #include "platform/base/RunContext.h"
 #include "tests/app/ReportDbFixture.h"
 #include "tests/support/FakeApplication.h"
+#include "tests/support/MessageRecorder.h"
 #include "tree/LxNodeItem.h"
 
 #include "tree/DBTreeViewCore.h"

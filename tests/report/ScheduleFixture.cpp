@@ -7,6 +7,7 @@
 #include "report/ExcelCore.h"
 #include "report/PlainScheduleYear.h"
 #include "report/ScheduleLayout.h"
+#include "tests/support/MessageRecorder.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WorkbookCheck.h"
 

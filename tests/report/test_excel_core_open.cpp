@@ -60,7 +60,7 @@ TEST_F(TExcelCoreTest, ShowWorkbookSavesOnceAtTheBatchPathAndNeverOverwrites) {
   ReplaceText(u"#year#"_s, u"2025"_s);
   ShowWorkbook();
   ShowWorkbook();  // already the user's: not saved again
-  EXPECT_EQ(LastSavedWorkbookPath(), out);
+  EXPECT_EQ(FRun.LastSavedPath, out);
   ReleaseExcel();
   ASSERT_TRUE(QFileInfo::exists(out));
   const QByteArray first = PartBytes(out, u"xl/worksheets/sheet1.xml"_s);
@@ -86,7 +86,7 @@ TEST_F(TExcelCoreTest, TheOpenCommandGetsTheSavedFile) {
   OpenExcel(PlaceTemplate(TBook()));
   ShowWorkbook();
   qputenv("PPR_OPEN_COMMAND", previous);
-  const QString saved = LastSavedWorkbookPath();
+  const QString saved = FRun.LastSavedPath;
   EXPECT_TRUE(QFileInfo::exists(saved));
   QDeadlineTimer deadline(10000);
   QByteArray got;
@@ -133,7 +133,7 @@ TEST_F(TExcelCoreTest, ABatchFileIsNotOpened) {
   OpenExcel(PlaceTemplate(TBook()));
   ShowWorkbook();
   qputenv("PPR_OPEN_COMMAND", previous);
-  EXPECT_EQ(LastSavedWorkbookPath(), out);
+  EXPECT_EQ(FRun.LastSavedPath, out);
   QThread::msleep(300);
   EXPECT_FALSE(QFileInfo::exists(marker));
 }

@@ -60,7 +60,7 @@ TEST_F(TExcelCoreTest, AScheduleOnTheShippedTemplateReadsBackAsWorkedOut) {
   EXPECT_EQ(BodyLeft, 1);
   EXPECT_EQ(afterBody, 16);
   EXPECT_EQ(CurRow, 14);  // the merge leaves the position on the last marker it found
-  const QString saved = LastSavedWorkbookPath();
+  const QString saved = FRun.LastSavedPath;
   ASSERT_FALSE(saved.isEmpty());
   // The window's hand-over: a template, which the spreadsheet application opens as a new, unsaved book.
   EXPECT_TRUE(saved.endsWith(u"/PPR.xltx"_s));

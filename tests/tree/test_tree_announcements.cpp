@@ -3,6 +3,7 @@
 #include "TreeDbFixture.h"
 
 #include "platform/base/MessageService.h"
+#include "tests/support/MessageRecorder.h"
 
 #include <gtest/gtest.h>
 

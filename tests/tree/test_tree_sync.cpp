@@ -2,6 +2,7 @@
 
 #include "platform/base/Exception.h"
 #include "platform/base/MessageService.h"
+#include "tests/support/MessageRecorder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "TreeDbFixture.h"
 
 #include "platform/base/Exception.h"
-#include "platform/data/cursor/MemDataSet.h"
 #include "tests/support/ExpectMessage.h"
+#include "tests/support/MemDataSet.h"
 #include "tree/DBTreeViewCore.h"
 
 #include <gtest/gtest.h>

@@ -4,6 +4,7 @@
 #include "platform/base/Exception.h"
 #include "platform/base/MessageService.h"
 #include "tests/app/gui/TestApplication.h"
+#include "tests/support/MessageRecorder.h"
 
 #include <QEvent>
 #include <QTimer>

@@ -9,6 +9,7 @@
 #include "platform/vtree/view/VirtualTreeView.h"
 #include "tests/app/ReportDbFixture.h"
 #include "tests/app/gui/TestApplication.h"
+#include "tests/support/MessageRecorder.h"
 
 #include <QCheckBox>
 #include <QImage>

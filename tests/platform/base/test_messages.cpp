@@ -1,5 +1,6 @@
 #include "platform/base/MessageService.h"
 #include "platform/base/Screen.h"
+#include "tests/support/MessageRecorder.h"
 
 #include <gtest/gtest.h>
 

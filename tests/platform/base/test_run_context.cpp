@@ -2,6 +2,7 @@
 // scope, and the message service is the current run's.
 #include "platform/base/MessageService.h"
 #include "platform/base/RunContext.h"
+#include "tests/support/MessageRecorder.h"
 
 #include <gtest/gtest.h>
 

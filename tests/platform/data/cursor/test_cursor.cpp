@@ -1,8 +1,8 @@
 // Navigation, field reading, bookmarks, sort and in-memory editing of one cursor.
 #include "platform/base/Exception.h"
-#include "platform/data/cursor/MemDataSet.h"
 #include "tests/platform/data/DataFixtures.h"
 #include "tests/support/ExpectMessage.h"
+#include "tests/support/MemDataSet.h"
 
 #include <gtest/gtest.h>
 

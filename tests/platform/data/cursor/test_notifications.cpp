@@ -1,7 +1,7 @@
 // What a data link hears from its dataset, and in which order.
 #include "platform/data/cursor/DataSource.h"
-#include "platform/data/cursor/MemDataSet.h"
 #include "tests/platform/data/DataFixtures.h"
+#include "tests/support/MemDataSet.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
-// A plain in-memory dataset that is not a TCustomADODataSet (cannot be cloned); rows are given
-// before Open and edited in memory like any dataset.
+// A plain in-memory dataset for tests, benchmarks and fuzz targets: not a TCustomADODataSet (cannot be
+// cloned); rows are given before Open and edited in memory like any dataset.
 //   TMemDataSet ds({{u"id"_s, ftInteger}, {u"fname"_s, ftString}}, {{1, u"A"_s}});
 //   ds.Open();
 #include "platform/data/cursor/DataSet.h"

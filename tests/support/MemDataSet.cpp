@@ -1,4 +1,4 @@
-#include "platform/data/cursor/MemDataSet.h"
+#include "tests/support/MemDataSet.h"
 
 #include "platform/data/cursor/RowStore.h"
 
