@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package the project needs (build, run, test, benchmark). Idempotent: a machine
 # that has them all is left alone and nothing is fetched. Run as root on Debian 12.
+#   bash scripts/setup.sh             the Linux build's
+#   bash scripts/setup.sh --windows   and the Windows cross-build's (scripts/windows.sh)
 set -euo pipefail
 
 packages=(
@@ -28,6 +30,16 @@ packages=(
   # tests: locales whose decimal separator is a comma (see below)
   locales
 )
+if [[ ${1:-} == --windows ]]; then
+  packages+=(
+    # MinGW-w64 with posix threads (std::thread), its tools (windres, objdump) and zlib
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev
+    # Wine runs the tests and the installer; it gets no fonts and no ODBC unless they are named
+    wine64 wine fonts-wine fonts-liberation libodbc2
+    # the installer, an independent reader of the version resource, the ready prefix's compression
+    nsis python3-pefile zstd
+  )
+fi
 
 missing=()
 for p in "${packages[@]}"; do

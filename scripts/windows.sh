@@ -46,24 +46,7 @@ step() {
 
 # ---------------------------------------------------------------------------------------------------
 # Packages: the host's (the Linux build's tools, Qt's moc and rcc, openpyxl) and the cross-build's.
-bash scripts/setup.sh
-packages=(
-  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev
-  # Wine runs the tests and the installer; it has no fonts and no ODBC unless they are named
-  wine64 wine fonts-wine fonts-liberation libodbc2 libsqliteodbc
-  # the installer, an independent reader of the version resource, the archive's compression
-  nsis python3-pefile zstd
-)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  echo "windows.sh: installing ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+bash scripts/setup.sh --windows
 step "packages"
 
 # ---------------------------------------------------------------------------------------------------
