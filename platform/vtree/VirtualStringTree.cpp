@@ -42,10 +42,12 @@ TVirtualStringTree::~TVirtualStringTree() {
 }
 
 PVirtualNode TVirtualStringTree::MakeNode() {
-  void* memory = ::operator new(kDataOffset + FNodeDataSize);
-  auto* node = new (memory) TVirtualNode{};
-  if (FNodeDataSize > 0) std::memset(static_cast<char*>(memory) + kDataOffset, 0, FNodeDataSize);
-  return node;
+  // The whole block zeroed before the record is made in it: the data area starts zeroed, and no write
+  // starts at an offset that MinGW's GCC takes for one past a data-less block (-Warray-bounds).
+  const std::size_t size = kDataOffset + FNodeDataSize;
+  void* memory = ::operator new(size);
+  std::memset(memory, 0, size);
+  return new (memory) TVirtualNode{};
 }
 
 void TVirtualStringTree::FreeNodeMemory(PVirtualNode Node) {

@@ -1,6 +1,7 @@
 // The program's own options: which run, its values, what is left for the host's command line, and
 // every usage error, read from argv as a script would write it.
 #include "app/RunOptions.h"
+#include "platform/base/CommandLineWords.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -203,6 +204,40 @@ TEST(RunOptions, ThePasswordsArgumentsAreKnownByTheirIndex) {
     SCOPED_TRACE(row.Name);
     EXPECT_EQ(ParseRunOptions(row.Arguments).SecretArguments, row.Secret);
   }
+}
+
+// Where the system keeps the command line as one text (Windows), the host's text is that text with our
+// options' words taken out and everything else exactly as the host wrote it: quotes, blanks, Cyrillic.
+TEST(RunOptions, HostCommandTextKeepsTheHostsOwnText) {
+  struct Row {
+    const char* Name;
+    QString Native;
+    QString Host;
+  } rows[] = {
+      {"one option", uR"(p.exe --demo /RepSqlServer "s")"_s, uR"(p.exe /RepSqlServer "s")"_s},
+      {"a scripted run with blanks and Cyrillic in the values",
+       uR"("C:\Program Files\ppr\ppr-schedule.com" --batch --output "C:\out dir.xlsx" --year 2027 /RepSqlServer "srv, 1433" /RepDBSource "База данных" /RepUserLogin u /RepUserPass "p w" /RepExtraData "")"_s,
+       uR"("C:\Program Files\ppr\ppr-schedule.com" /RepSqlServer "srv, 1433" /RepDBSource "База данных" /RepUserLogin u /RepUserPass "p w" /RepExtraData "")"_s},
+      {"options after the switches, values after =", u"p /RepSqlServer s --output=o.xlsx --batch"_s,
+       u"p /RepSqlServer s"_s},
+      {"after --, every word is the host's", u"p --batch --output o.xlsx -- /RepDBSource a --help"_s,
+       u"p /RepDBSource a --help"_s},
+      {"a switch's value that reads like an option", u"p --batch /RepUserPass --output --output o.xlsx"_s,
+       u"p /RepUserPass --output"_s},
+      {"none of our options: the text as it came", uR"(p  /RepSqlServer   "a"  )"_s, uR"(p  /RepSqlServer   "a"  )"_s},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    QStringList words;
+    for (const TCommandLineWord& word : SplitCommandLine(row.Native)) words << word.Text;
+    EXPECT_EQ(HostCommandText(ParseRunOptions(words), row.Native), row.Host);
+  }
+}
+
+TEST(RunOptions, HostCommandTextWithoutANativeTextIsRebuiltFromTheArguments) {
+  const QStringList args = Args({u"--batch"_s, u"--output"_s, u"o.xlsx"_s});
+  EXPECT_EQ(HostCommandText(ParseRunOptions(args), QString()), HostCommandLine(args));
+  EXPECT_FALSE(HostCommandLine(args).contains(u"--output"_s));
 }
 
 }  // namespace
