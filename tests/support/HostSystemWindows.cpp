@@ -4,8 +4,9 @@
 #include "tests/support/TestSupport.h"
 
 // winsock2.h before windows.h, which would bring the old winsock.h.
-#include <windows.h>
 #include <winsock2.h>
+//
+#include <windows.h>
 
 #include <gtest/gtest.h>
 
