@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <fcntl.h>
 #include <io.h>
 
 void WriteText(std::FILE* Stream, const QString& Text) {
@@ -22,7 +23,11 @@ void WriteText(std::FILE* Stream, const QString& Text) {
     }
     return;
   }
+  // A pipe or a file gets the same bytes as on Linux: UTF-8 with "\n" line ends, not the C runtime's
+  // text mode, which would make every "\n" a "\r\n".
+  const int previous = _setmode(_fileno(Stream), _O_BINARY);
   const QByteArray bytes = Text.toUtf8();
   std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), Stream);
   std::fflush(Stream);
+  if (previous != -1) _setmode(_fileno(Stream), previous);
 }

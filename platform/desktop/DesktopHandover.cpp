@@ -40,7 +40,7 @@ QString TDesktopHandover::HandOver(TWorkbook& Book) {
     failure = OpenWithDesktop(path);
   } else {
     const QString program = args.takeFirst();
-    args << path;
+    args << QDir::toNativeSeparators(path);  // a Windows program may not take "/" for "\\"
     failure = StartOpener(program, args);
   }
   if (!failure.isEmpty())

@@ -32,6 +32,8 @@ public:
 
 // Path in the form the operations take: the file system's encoding here, UTF-8 on Windows.
 QByteArray SystemFileName(const QString& Path);
+// The other way: the path the operations were given.
+QString FileNameFromSystem(const char* Path);
 
 // The operations in use: the current run's (RunContext().Files), the system's own where it has none.
 TFileOperations& FileOperations();

@@ -8,6 +8,8 @@
 
 QByteArray SystemFileName(const QString& Path) { return QFile::encodeName(Path); }
 
+QString FileNameFromSystem(const char* Path) { return QFile::decodeName(Path); }
+
 int TFileOperations::OpenForReading(const char* Path) { return open(Path, O_RDONLY | O_CLOEXEC); }
 
 int TFileOperations::CreateNew(const char* Path) { return open(Path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); }

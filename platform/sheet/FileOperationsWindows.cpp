@@ -68,6 +68,8 @@ int Failed(DWORD Error) {
 
 QByteArray SystemFileName(const QString& Path) { return Path.toUtf8(); }
 
+QString FileNameFromSystem(const char* Path) { return QString::fromUtf8(Path); }
+
 int TFileOperations::OpenForReading(const char* Path) {
   return _wopen(Wide(Path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
 }

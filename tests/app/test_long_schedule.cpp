@@ -6,6 +6,7 @@
 #include "tests/support/ProgramRun.h"
 
 #include <gtest/gtest.h>
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <iostream>
@@ -15,10 +16,27 @@ using namespace Qt::StringLiterals;
 TEST(LongSchedule, Instruments150000PastRow65535AreFramedAndMerged) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  const TestSupport::ProcessResult check =
-      TestSupport::RunPythonFile(TestSupport::SourceDir() + u"/tests/app/long_schedule/check_long_schedule.py"_s,
-                                 {TestSupport::ProgramPath(), dir.path(), u"150000"_s, u"4"_s}, 540000);
-  std::cout << check.Stdout.toStdString();
+  // The database and the check by the script, the batch run in between from here, where the program
+  // is started as every scripted test starts it (under Wine a Linux script cannot start it).
+  const QString script = TestSupport::SourceDir() + u"/tests/app/long_schedule/check_long_schedule.py"_s;
+  QElapsedTimer clock;
+  clock.start();
+  const TestSupport::ProcessResult made =
+      TestSupport::RunPythonFile(script, {u"--make"_s, dir.path(), u"150000"_s, u"4"_s}, 300000);
+  ASSERT_EQ(made.ExitCode, 0) << made.Stdout.toStdString() << made.Stderr.toStdString();
+  const qint64 madeMs = clock.restart();
+  const QString output = dir.filePath(u"long.xlsx"_s);
+  const TestSupport::ProcessResult run =
+      TestSupport::RunProgram(QStringList{u"--batch"_s, u"--output"_s, output, u"--year"_s, u"2024"_s} +
+                                  TestSupport::AllSelected() + TestSupport::SqliteHostArgs(dir.filePath(u"long.db"_s)),
+                              {.TimeoutMs = 300000});
+  ASSERT_EQ(run.ExitCode, 0) << run.Stderr.toStdString();
+  const qint64 ranMs = clock.restart();
+  const TestSupport::ProcessResult check = TestSupport::RunPythonFile(script, {u"--check"_s, dir.path()}, 300000);
+  std::cout << "150000 instruments, 4 per subdivision: database " << static_cast<double>(madeMs) / 1000
+            << " s, batch run " << static_cast<double>(ranMs) / 1000 << " s, check "
+            << static_cast<double>(clock.elapsed()) / 1000 << " s\n"
+            << check.Stdout.toStdString();
   EXPECT_EQ(check.ExitCode, 0) << check.Stdout.toStdString() << check.Stderr.toStdString();
   // What makes it the long one: the body passes row 65,535 and has many headers.
   const QRegularExpressionMatch last = QRegularExpression(u"last row (\\d+)"_s).match(check.Stdout);

@@ -1,6 +1,8 @@
 // The program's own options: which run, its values, what is left for the host's command line, and
 // every usage error, read from argv as a script would write it.
+#include "app/PluginCore.h"
 #include "app/RunOptions.h"
+#include "platform/base/CommandLineWords.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -203,6 +205,57 @@ TEST(RunOptions, ThePasswordsArgumentsAreKnownByTheirIndex) {
     SCOPED_TRACE(row.Name);
     EXPECT_EQ(ParseRunOptions(row.Arguments).SecretArguments, row.Secret);
   }
+}
+
+// Where the system keeps the command line as one text (Windows), the host's text is that text with our
+// options' words taken out and everything else exactly as the host wrote it: quotes, blanks, Cyrillic.
+TEST(RunOptions, HostCommandTextKeepsTheHostsOwnText) {
+  struct Row {
+    const char* Name;
+    QString Native;
+    QString Host;
+  } rows[] = {
+      {"one option", uR"(p.exe --demo /RepSqlServer "s")"_s, uR"(p.exe /RepSqlServer "s")"_s},
+      {"a scripted run with blanks and Cyrillic in the values",
+       uR"("C:\Program Files\ppr\ppr-schedule.com" --batch --output "C:\out dir.xlsx" --year 2027 /RepSqlServer "srv, 1433" /RepDBSource "База данных" /RepUserLogin "u" /RepUserPass "p w" /RepExtraData "")"_s,
+       uR"("C:\Program Files\ppr\ppr-schedule.com" /RepSqlServer "srv, 1433" /RepDBSource "База данных" /RepUserLogin "u" /RepUserPass "p w" /RepExtraData "")"_s},
+      {"options after the switches, values after =", uR"(p /RepSqlServer "s" --output=o.xlsx --batch)"_s,
+       uR"(p /RepSqlServer "s")"_s},
+      {"after --, every word is the host's", uR"(p --batch --output o.xlsx -- /RepDBSource "a" --help)"_s,
+       uR"(p /RepDBSource "a" --help)"_s},
+      {"none of our options: the text as it came", uR"(p  /RepSqlServer   "a"  )"_s, uR"(p  /RepSqlServer   "a"  )"_s},
+      // A value typed bare (cmd, or PowerShell dropping the marks) would lose its first letter to the
+      // host's reading: the line is rebuilt from its words instead.
+      {"a bare value", u"p.exe --batch /RepSqlServer sqlite /RepDBSource x.db"_s,
+       uR"(p.exe /RepSqlServer "sqlite" /RepDBSource "x.db")"_s},
+      {"a bare switch's value that reads like an option", u"p --batch /RepUserPass --output --output o.xlsx"_s,
+       uR"(p /RepUserPass "--output")"_s},
+      {"a bare value without any option of ours", uR"(p /RepSqlServer s /RepDBSource "d")"_s,
+       uR"(p /RepSqlServer "s" /RepDBSource "d")"_s},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    QStringList words;
+    for (const TCommandLineWord& word : SplitCommandLine(row.Native)) words << word.Text;
+    EXPECT_EQ(HostCommandText(ParseRunOptions(words), row.Native), row.Host);
+  }
+}
+
+// What the mend is for: the values, not only the text.
+TEST(RunOptions, BareValuesAreReadWhole) {
+  const QString native = u"p.exe --batch --output o.xlsx /RepSqlServer sqlite /RepDBSource x.db /RepUserLogin u"_s;
+  QStringList words;
+  for (const TCommandLineWord& word : SplitCommandLine(native)) words << word.Text;
+  const TConnectionSettings read = ReadCommandLine(HostCommandText(ParseRunOptions(words), native));
+  EXPECT_EQ(read.SqlServer, u"sqlite"_s);
+  EXPECT_EQ(read.DBSource, u"x.db"_s);
+  EXPECT_EQ(read.UserLogin, u"u"_s);
+}
+
+TEST(RunOptions, HostCommandTextWithoutANativeTextIsRebuiltFromTheArguments) {
+  const QStringList args = Args({u"--batch"_s, u"--output"_s, u"o.xlsx"_s});
+  EXPECT_EQ(HostCommandText(ParseRunOptions(args), QString()), HostCommandLine(args));
+  EXPECT_FALSE(HostCommandLine(args).contains(u"--output"_s));
 }
 
 }  // namespace

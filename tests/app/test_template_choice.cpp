@@ -2,6 +2,7 @@
 // the form beside the executable (the site folder's place in the order is tested over scratch folders
 // in tests/report/test_template_lookup.cpp, as /etc is not the tests' to change). Each form is the
 // shipped one with one text marked, and the saved schedule is read back by openpyxl.
+#include "tests/support/HostSystem.h"
 #include "tests/support/ProgramRun.h"
 
 #include <QDir>
@@ -10,7 +11,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-#include <unistd.h>
+#include <filesystem>
+#include <system_error>
 
 using namespace Qt::StringLiterals;
 
@@ -63,9 +65,10 @@ TEST(TemplateChoice, OptionThenEnvironmentThenBesideTheExecutable) {
   // build folder's file system refuses), the demo database beside.
   QTemporaryDir own(TestSupport::BuildDir() + u"/template-choice-XXXXXX"_s);
   ASSERT_TRUE(own.isValid());
-  const QString ownBinary = own.filePath(u"ppr-schedule"_s);
-  if (::link(QFile::encodeName(TestSupport::ProgramPath()).constData(), QFile::encodeName(ownBinary).constData()) !=
-      0) {
+  const QString ownBinary = own.filePath(TestSupport::ProgramFileName());
+  std::error_code linked;
+  std::filesystem::create_hard_link(TestSupport::ProgramPath().toStdU16String(), ownBinary.toStdU16String(), linked);
+  if (linked) {
     ASSERT_TRUE(QFile::copy(TestSupport::ProgramPath(), ownBinary));
   }
   ASSERT_TRUE(QFile::copy(TestSupport::ProgramDir() + u"/demo.db"_s, own.filePath(u"demo.db"_s)));

@@ -35,7 +35,7 @@ protected:
     QFile schema(TestSupport::SourceDir() + u"/db/schema.sql"_s);
     ASSERT_TRUE(schema.open(QIODevice::ReadOnly));
     sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
     char* error = nullptr;
     const QByteArray sql = schema.readAll() + QByteArray(kLoopedRows);
     const int rc = sqlite3_exec(db, sql.constData(), nullptr, nullptr, &error);

@@ -1,6 +1,7 @@
 #include "tests/report/ExcelCoreFixture.h"
 
 #include "platform/base/Exception.h"
+#include "tests/support/HostSystem.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WorkbookCheck.h"
 
@@ -11,7 +12,7 @@
 void TExcelCoreTest::SetUp() {
   ExcelCore::ReleaseExcel();
   // Whatever the runner passes, a test never opens a workbook on a desktop.
-  qputenv("PPR_OPEN_COMMAND", "true");
+  qputenv("PPR_OPEN_COMMAND", TestSupport::ExitCommand(0).toUtf8());
 }
 
 void TExcelCoreTest::TearDown() {

@@ -7,6 +7,7 @@
 #include "report/ExcelCore.h"
 #include "report/PlainScheduleYear.h"
 #include "report/ScheduleLayout.h"
+#include "tests/support/HostSystem.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WorkbookCheck.h"
@@ -187,7 +188,7 @@ TRun Draw(TDataSet& sp1, const QString& Year, const QTemporaryDir& Dir, TSheetAp
   context.SheetFactory = std::move(Factory);
   const TRunScope scope(context);
   // Never a desktop application, whatever the runner passes on.
-  qputenv("PPR_OPEN_COMMAND", "true");
+  qputenv("PPR_OPEN_COMMAND", TestSupport::ExitCommand(0).toUtf8());
   TMessageRecorder messages;
   Screen().OnCursorChange = [&run](TCursor Cursor) {
     run.Cursors << (Cursor == crHourGlass ? u"hourglass"_s : Cursor == crDefault ? u"default"_s : u"other"_s);

@@ -1,6 +1,7 @@
 // Starting the engine, finding the template, and handing the workbook over.
 #include "platform/base/Exception.h"
 #include "tests/report/ExcelCoreFixture.h"
+#include "tests/support/HostSystem.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDeadlineTimer>
@@ -12,6 +13,16 @@
 using namespace ExcelCore;
 using namespace SheetFixture;
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// PPR_OPEN_COMMAND for the tests' own opener, which writes the file it is given into Marker.
+QString RecordingOpener(const QString& Marker) {
+  const QString program = TestSupport::ProgramDir() + u'/' + TestSupport::ExecutableName(u"ppr_recording_opener"_s);
+  return u'"' + QDir::toNativeSeparators(program) + u"\" \""_s + QDir::toNativeSeparators(Marker) + u'"';
+}
+
+}  // namespace
 
 TEST_F(TExcelCoreTest, AnEngineThatCannotStartGivesTheOpeningMessageWithItsReason) {
   FRun.SheetFactory = []() -> std::shared_ptr<TSheetApplication> { throw Exception(u"нет доступа к движку"_s); };
@@ -75,14 +86,8 @@ TEST_F(TExcelCoreTest, ShowWorkbookSavesOnceAtTheBatchPathAndNeverOverwrites) {
 
 TEST_F(TExcelCoreTest, TheOpenCommandGetsTheSavedFile) {
   const QString marker = FScratch.filePath(u"opened.txt"_s);
-  const QString script = FScratch.filePath(u"open.sh"_s);
-  {
-    QFile file(script);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(("printf %s \"$1\" > '" + marker.toLocal8Bit() + "'\n"));
-  }
   const QByteArray previous = qgetenv("PPR_OPEN_COMMAND");
-  qputenv("PPR_OPEN_COMMAND", "/bin/sh \"" + script.toLocal8Bit() + "\"");
+  qputenv("PPR_OPEN_COMMAND", RecordingOpener(marker).toUtf8());
   OpenExcel(PlaceTemplate(TBook()));
   ShowWorkbook();
   qputenv("PPR_OPEN_COMMAND", previous);
@@ -95,7 +100,8 @@ TEST_F(TExcelCoreTest, TheOpenCommandGetsTheSavedFile) {
     if (file.open(QIODevice::ReadOnly) && !(got = file.readAll()).isEmpty()) break;
     QThread::msleep(20);
   }
-  EXPECT_EQ(QString::fromLocal8Bit(got), saved);
+  // The system's own form of the path: a Windows program may not take "/" for "\\".
+  EXPECT_EQ(QString::fromUtf8(got), QDir::toNativeSeparators(saved));
   QDir(QFileInfo(saved).absolutePath()).removeRecursively();
 }
 
@@ -105,7 +111,8 @@ TEST_F(TExcelCoreTest, AnOpenerThatFailsIsReportedWithTheSavedFile) {
     QByteArray Command;
     QString Says;
   } cases[] = {
-      {"ends with an error", "false", u"«false» завершилась с кодом 1"_s},
+      {"ends with an error", TestSupport::ExitCommand(1).toUtf8(),
+       u"«"_s + TestSupport::ExitCommand(1) + u"» завершилась с кодом 1"_s},
       {"cannot start", "/nonexistent/opener --now", u"«/nonexistent/opener --now»"_s},
   };
   const QByteArray previous = qgetenv("PPR_OPEN_COMMAND");
@@ -128,7 +135,7 @@ TEST_F(TExcelCoreTest, AnOpenerThatFailsIsReportedWithTheSavedFile) {
 TEST_F(TExcelCoreTest, ABatchFileIsNotOpened) {
   const QString marker = FScratch.filePath(u"opened.txt"_s);
   const QByteArray previous = qgetenv("PPR_OPEN_COMMAND");
-  qputenv("PPR_OPEN_COMMAND", "/bin/sh -c \"echo > '" + marker.toLocal8Bit() + "'\"");
+  qputenv("PPR_OPEN_COMMAND", RecordingOpener(marker).toUtf8());
   const QString out = OutputTo(u"batch.xlsx"_s);
   OpenExcel(PlaceTemplate(TBook()));
   ShowWorkbook();

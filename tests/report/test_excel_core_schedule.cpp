@@ -1,8 +1,8 @@
 // A whole report on the shipped template, the way the schedule drives it, read back by openpyxl.
 #include "tests/report/ExcelCoreFixture.h"
+#include "tests/support/HostSystem.h"
 #include "tests/support/TestSupport.h"
 
-#include <sys/stat.h>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -64,9 +64,7 @@ TEST_F(TExcelCoreTest, AScheduleOnTheShippedTemplateReadsBackAsWorkedOut) {
   ASSERT_FALSE(saved.isEmpty());
   // The window's hand-over: a template, which the spreadsheet application opens as a new, unsaved book.
   EXPECT_TRUE(saved.endsWith(u"/PPR.xltx"_s));
-  struct stat folder {};
-  ASSERT_EQ(stat(QFileInfo(saved).absolutePath().toLocal8Bit().constData(), &folder), 0);
-  EXPECT_EQ(folder.st_mode & 0777, 0700u);  // a private folder
+  EXPECT_TRUE(TestSupport::IsPrivateFolder(QFileInfo(saved).absolutePath())) << saved.toStdString();
 
   const QJsonObject got =
       ReadWithOpenpyxl(

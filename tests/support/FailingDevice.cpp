@@ -12,7 +12,7 @@ int TFailingDevice::OpenForReading(const char* Path) {
 
 int TFailingDevice::CreateNew(const char* Path) {
   Calls << u"create"_s;
-  Created << QFile::decodeName(Path);
+  Created << FileNameFromSystem(Path);
   return Step == TDeviceStep::CreateNew ? Fail() : TFileOperations::CreateNew(Path);
 }
 

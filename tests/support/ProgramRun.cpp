@@ -1,5 +1,7 @@
 #include "tests/support/ProgramRun.h"
 
+#include "tests/support/HostSystem.h"
+
 #include <QProcessEnvironment>
 
 namespace TestSupport {
@@ -48,7 +50,7 @@ ProcessResult Run(const QString& Program, const QStringList& Args, const QString
   return Finish(process, TimeoutMs);
 }
 
-QString ProgramPath() { return ProgramDir() + QStringLiteral("/ppr-schedule"); }
+QString ProgramPath() { return ProgramDir() + u'/' + ProgramFileName(); }
 
 QStringList SqliteHostArgs(const QString& Database, const QString& Login) {
   return {QStringLiteral("/RepSqlServer"), QStringLiteral("sqlite"),
@@ -72,8 +74,10 @@ bool StartProgram(QProcess& Process, const QStringList& Args, const TProgramOpti
   Insert(env, Options.Env);
   Process.setProcessEnvironment(env);
   if (!Options.WorkingDir.isEmpty()) Process.setWorkingDirectory(Options.WorkingDir);
-  if (Options.InChild) Process.setChildProcessModifier(Options.InChild);
-  Process.start(Options.Program.isEmpty() ? ProgramPath() : Options.Program, Args);
+  if (Options.InChild) SetChildModifier(Process, Options.InChild);
+  Process.setProgram(Options.Program.isEmpty() ? ProgramPath() : Options.Program);
+  SetProgramArguments(Process, Args);
+  Process.start();
   return Process.waitForStarted(Options.TimeoutMs);
 }
 

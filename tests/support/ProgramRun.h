@@ -14,7 +14,7 @@
 
 namespace TestSupport {
 
-QString ProgramPath();  // the built ppr-schedule in ProgramDir()
+QString ProgramPath();  // the built ppr-schedule in ProgramDir() (ppr-schedule.com on Windows: ProgramFileName)
 
 // The five host switches in the host's order for the SQLite file Database (no password, no extra value).
 QStringList SqliteHostArgs(const QString& Database, const QString& Login = QStringLiteral("demo"));

@@ -1,5 +1,7 @@
 #include "tests/support/TestSupport.h"
 
+#include "tests/support/HostSystem.h"
+
 #include <QFile>
 #include <clocale>
 
@@ -9,18 +11,13 @@ QString SourceDir() { return QStringLiteral(PPR_SOURCE_DIR); }
 QString BuildDir() { return QStringLiteral(PPR_BINARY_DIR); }
 QString ProgramDir() { return BuildDir() + QStringLiteral("/bin"); }
 
-static QString Python() {
-  // The Debian interpreter: it is the one that python3-openpyxl installs into.
-  return QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
-                                                           : QStringLiteral("python3");
-}
-
+// The interpreter is the host's: under Wine the paths it is given are the host's, too.
 ProcessResult RunPython(const QString& Script, const QStringList& Args) {
-  return Run(Python(), QStringList{QStringLiteral("-c"), Script} + Args);
+  return RunHostPython(QStringList{QStringLiteral("-c"), Script} + HostArguments(Args), 120000);
 }
 
 ProcessResult RunPythonFile(const QString& Path, const QStringList& Args, int TimeoutMs) {
-  return Run(Python(), QStringList{Path} + Args, {}, TimeoutMs);
+  return RunHostPython(HostArguments(QStringList{Path} + Args), TimeoutMs);
 }
 
 bool HaveOpenpyxl() {
@@ -29,7 +26,7 @@ bool HaveOpenpyxl() {
 }
 
 TLocaleScope::TLocaleScope(const char* Name) : FPrevious(std::setlocale(LC_ALL, nullptr)) {
-  FOk = std::setlocale(LC_ALL, Name) != nullptr;
+  FOk = std::setlocale(LC_ALL, CLibraryLocaleName(QString::fromLatin1(Name)).toLatin1().constData()) != nullptr;
 }
 
 TLocaleScope::~TLocaleScope() { std::setlocale(LC_ALL, FPrevious.c_str()); }

@@ -1,5 +1,7 @@
 #include "tests/support/WorkbookCheck.h"
 
+#include "platform/sheet/FileOperations.h"
+
 #include <gtest/gtest.h>
 #include <zip.h>
 #include <QFile>
@@ -150,7 +152,7 @@ public:
 
   void Read(const QString& Path) {
     int code = 0;
-    const QByteArray name = QFile::encodeName(Path);
+    const QByteArray name = SystemFileName(Path);  // libzip takes UTF-8 on Windows
     zip_t* archive = zip_open(name.constData(), ZIP_RDONLY, &code);
     if (!archive) {
       Add(Path.toStdString(), "not a zip archive (libzip error " + std::to_string(code) + ")");

@@ -3,7 +3,14 @@ subdivisions, through the program's batch run, and the saved sheet's XML read ba
 
     python3 check_long_schedule.py PPR-SCHEDULE WORK-DIR [INSTRUMENTS] [PER-SUBDIVISION]
 
-(defaults 150000 and 4). The database is made by db/make_report_db.py (varied shape) in WORK-DIR, the
+(defaults 150000 and 4). Where the program cannot be started from here (the Windows build under Wine),
+the caller runs it between two steps of this script:
+
+    python3 check_long_schedule.py --make WORK-DIR [INSTRUMENTS] [PER-SUBDIVISION]
+    PPR-SCHEDULE --batch --output WORK-DIR/long.xlsx --year 2024 --types all --states all --subdivs all
+                 /RepSqlServer "sqlite" /RepDBSource "WORK-DIR/long.db" /RepUserLogin "demo" ...
+    python3 check_long_schedule.py --check WORK-DIR
+ The database is made by db/make_report_db.py (varied shape) in WORK-DIR, the
 schedule for 2024 saved there. Read with zipfile and iterparse, never by a spreadsheet reader, it must hold:
 
 - every body row, from the anchor row 11 of the shipped template to the last row written, with its cells
@@ -192,19 +199,38 @@ def check(path, database):
                     "instruments": number, "merges": len(header_merges)}
 
 
-def main():
-    program, work = sys.argv[1], sys.argv[2]
-    count = int(sys.argv[3]) if len(sys.argv) > 3 else 150000
-    per = int(sys.argv[4]) if len(sys.argv) > 4 else 4
+def make(work, count, per):
+    """Makes WORK/long.db afresh and removes a stale WORK/long.xlsx; the two paths."""
     here = os.path.dirname(os.path.abspath(__file__))
     os.makedirs(work, exist_ok=True)
     database, output = os.path.join(work, "long.db"), os.path.join(work, "long.xlsx")
     for stale in (database, output):
         if os.path.exists(stale):
             os.remove(stale)
-    started = time.monotonic()
     subprocess.run([sys.executable, os.path.join(here, "..", "..", "..", "db", "make_report_db.py"), database,
                     str(count), "varied", "--per-subdivision", str(per)], check=True)
+    return database, output
+
+
+def report(output, database):
+    faults, figures = check(output, database)
+    print(", ".join("%s %d" % kv for kv in figures.items()))
+    ok = faults.report()
+    print("all body rows framed and wrapped, all header rows merged and clean" if ok else "FAULTS FOUND")
+    return 0 if ok else 1
+
+
+def main():
+    if sys.argv[1] == "--check":
+        work = sys.argv[2]
+        return report(os.path.join(work, "long.xlsx"), os.path.join(work, "long.db"))
+    program, work = sys.argv[1], sys.argv[2]
+    count = int(sys.argv[3]) if len(sys.argv) > 3 else 150000
+    per = int(sys.argv[4]) if len(sys.argv) > 4 else 4
+    started = time.monotonic()
+    database, output = make(work, count, per)
+    if program == "--make":
+        return 0
     made = time.monotonic()
     run = subprocess.run([program, "--batch", "--output", output, "--year", "2024", "--types", "all", "--states",
                           "all", "--subdivs", "all", "/RepSqlServer", "sqlite", "/RepDBSource", database,
@@ -214,14 +240,9 @@ def main():
     if run.returncode != 0:
         print("the batch run failed (exit %d): %s" % (run.returncode, run.stderr.strip()))
         return 1
-    faults, figures = check(output, database)
-    checked = time.monotonic()
-    print("%d instruments, %d per subdivision: database %.1f s, batch run %.1f s, check %.1f s" % (
-        count, per, made - started, ran - made, checked - ran))
-    print(", ".join("%s %d" % kv for kv in figures.items()))
-    ok = faults.report()
-    print("all body rows framed and wrapped, all header rows merged and clean" if ok else "FAULTS FOUND")
-    return 0 if ok else 1
+    print("%d instruments, %d per subdivision: database %.1f s, batch run %.1f s" % (
+        count, per, made - started, ran - made))
+    return report(output, database)
 
 
 if __name__ == "__main__":

@@ -1,14 +1,10 @@
 #include "tests/platform/data/DataFixtures.h"
 
 #include "platform/data/cursor/DataSet.h"
+#include "tests/support/HostSystem.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <poll.h>
 #include <sqlite3.h>
-#include <sys/socket.h>
-#include <unistd.h>
 #include <map>
 
 using namespace Qt::StringLiterals;
@@ -76,24 +72,15 @@ TScopedVariable::~TScopedVariable() {
 
 TSilentServer::TSilentServer(std::chrono::milliseconds Guard, const QString& SilentOn)
     : FSilentOn(reinterpret_cast<const char*>(SilentOn.utf16()), SilentOn.size() * 2) {
-  FListener = ::socket(AF_INET, SOCK_STREAM, 0);
+  FListener = TestSupport::ListenOnLoopback(FPort);
   EXPECT_GE(FListener, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = 0;
-  EXPECT_EQ(::bind(FListener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  EXPECT_EQ(::listen(FListener, 8), 0);
-  socklen_t length = sizeof address;
-  ::getsockname(FListener, reinterpret_cast<sockaddr*>(&address), &length);
-  FPort = ntohs(address.sin_port);
   FThread = std::thread([this, deadline = std::chrono::steady_clock::now() + Guard] { Serve(deadline); });
 }
 
 TSilentServer::~TSilentServer() {
   FStop = true;
   FThread.join();
-  ::close(FListener);
+  TestSupport::CloseSocket(FListener);
 }
 
 bool TSilentServer::HungUpFirst() const {
@@ -134,7 +121,7 @@ QByteArray LoginAck() {
 
 }  // namespace
 
-void TSilentServer::Answer(int Client, QByteArray& Received) const {
+void TSilentServer::Answer(TestSupport::TSocket Client, QByteArray& Received) const {
   // A message is its packets up to the one marked "end of message".
   qsizetype end = 0;
   QByteArray message;
@@ -156,7 +143,7 @@ void TSilentServer::Answer(int Client, QByteArray& Received) const {
       answer = DoneToken();
     if (!answer.isEmpty()) {
       const QByteArray packet = TdsPacket(4, answer);
-      EXPECT_EQ(::write(Client, packet.constData(), packet.size()), packet.size());
+      EXPECT_EQ(TestSupport::Send(Client, packet.constData(), packet.size()), packet.size());
     }
     Received.remove(0, end);
     end = 0;
@@ -165,37 +152,38 @@ void TSilentServer::Answer(int Client, QByteArray& Received) const {
 }
 
 void TSilentServer::Serve(std::chrono::steady_clock::time_point Deadline) {
-  std::vector<int> clients;
-  std::map<int, QByteArray> received;
+  using TestSupport::TSocket;
+  std::vector<TSocket> clients;
+  std::map<TSocket, QByteArray> received;
   while (!FStop && std::chrono::steady_clock::now() < Deadline) {
-    std::vector<pollfd> fds{{FListener, POLLIN, 0}};
-    for (int client : clients) fds.push_back({client, POLLIN, 0});
-    if (::poll(fds.data(), fds.size(), 20) <= 0) continue;
-    if (fds[0].revents & POLLIN) {
-      const int client = ::accept(FListener, nullptr, nullptr);
+    std::vector<TSocket> sockets{FListener};
+    sockets.insert(sockets.end(), clients.begin(), clients.end());
+    const std::vector<bool> ready = TestSupport::WaitReadable(sockets, 20);
+    if (ready[0]) {
+      const TSocket client = TestSupport::AcceptClient(FListener);
       if (client >= 0) {
         clients.push_back(client);
         ++FAccepted;
       }
     }
     // What the client sends is read, and answered only as said above; an end of stream means it gave up.
-    for (std::size_t i = 1; i < fds.size(); ++i) {
-      if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+    for (std::size_t i = 1; i < sockets.size(); ++i) {
+      if (!ready[i]) continue;
       char buffer[4096];
-      if (const auto got = ::read(fds[i].fd, buffer, sizeof buffer); got > 0) {
+      if (const auto got = TestSupport::Receive(sockets[i], buffer, sizeof buffer); got > 0) {
         if (FSilentOn.isEmpty()) continue;
-        received[fds[i].fd].append(buffer, got);
-        Answer(fds[i].fd, received[fds[i].fd]);
+        received[sockets[i]].append(buffer, static_cast<qsizetype>(got));
+        Answer(sockets[i], received[sockets[i]]);
         continue;
       }
       FHungUp = true;
-      received.erase(fds[i].fd);
-      ::close(fds[i].fd);
-      std::erase(clients, fds[i].fd);
+      received.erase(sockets[i]);
+      TestSupport::CloseSocket(sockets[i]);
+      std::erase(clients, sockets[i]);
     }
   }
   FGuardFired = !FStop && !clients.empty();
-  for (int client : clients) ::close(client);
+  for (TSocket client : clients) TestSupport::CloseSocket(client);
   FFinished = true;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/data/ado/ADOQuery.h"
 #include "platform/data/cursor/DataLink.h"
 #include "platform/data/cursor/Field.h"
+#include "tests/support/HostSystem.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -83,9 +84,9 @@ public:
 private:
   void Serve(std::chrono::steady_clock::time_point Deadline);
   // Answers the client's complete messages in Received (TDS packets) and drops them from it.
-  void Answer(int Client, QByteArray& Received) const;
+  void Answer(TestSupport::TSocket Client, QByteArray& Received) const;
   QByteArray FSilentOn;  // UTF-16LE, as TDS carries text; empty: answer nothing at all
-  int FListener = -1;
+  TestSupport::TSocket FListener = -1;
   int FPort = 0;
   std::atomic<int> FAccepted{0};
   std::atomic<bool> FHungUp{false};

@@ -2,15 +2,11 @@
 // Every failure names the file, leaves nothing at the target or beside it, leaves the template as it
 // was, and the same workbook saves once the device works again.
 #include "platform/base/Exception.h"
-#include "platform/base/RunContext.h"
-#include "platform/sheet/FileOperations.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/sheet/Worksheet.h"
-#include "tests/platform/sheet/SheetFixture.h"
-#include "tests/support/FailingDevice.h"
+#include "tests/platform/sheet/SaveFaultFixture.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,41 +16,10 @@
 #include <utility>
 
 using namespace SheetFixture;
+using namespace SaveFaultFixture;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// A run of its own whose file operations are the device, for one scope.
-class TDeviceScope {
-public:
-  explicit TDeviceScope(TFailingDevice& Device) : FScope(WithFiles(FRun, Device)) {}
-
-private:
-  static TRunContext& WithFiles(TRunContext& Run, TFileOperations& Files) {
-    Run.Files = &Files;
-    return Run;
-  }
-  TRunContext FRun;
-  TRunScope FScope;
-};
-
-QByteArray Bytes(const QString& Path) {
-  QFile file(Path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QStringList Files(const QTemporaryDir& Dir) {
-  return QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
-}
-
-// A template with enough in it that its archive is some kilobytes.
-TBook SomeBook() {
-  TBook book;
-  for (int r = 1; r <= 60; ++r)
-    book.Rows += Row(r, {Text("A" + std::to_string(r), "строка " + std::to_string(r * 7919)),
-                         Number("B" + std::to_string(r), r * 1.25)});
-  return book;
-}
 
 struct TSaveFault {
   const char* Name;
@@ -71,7 +36,7 @@ TEST(SaveFaults, EachFailingStepNamesTheFileAndLeavesNothingBehind) {
       {"the device fails mid-write", TDeviceStep::Write, EIO, 2000},
       {"the device cannot go back to finish an entry's header", TDeviceStep::Seek, EIO, 0},
       {"the data cannot be flushed to the disk", TDeviceStep::Sync, EIO, 0},
-      {"closing reports a lost write", TDeviceStep::Close, EDQUOT, 0},
+      {"closing reports a lost write", TDeviceStep::Close, EIO, 0},
       {"the rename is refused", TDeviceStep::Rename, EACCES, 0},
       {"no no-replace rename, and the link is refused", TDeviceStep::Link, EPERM, 0},
   };
@@ -180,7 +145,7 @@ TEST(SaveFaults, TheSystemRenameNeverReplacesAnExistingFile) {
   }
   TFileOperations system;
   errno = 0;
-  const int result = system.RenameNoReplace(QFile::encodeName(from).constData(), QFile::encodeName(to).constData());
+  const int result = system.RenameNoReplace(SystemFileName(from).constData(), SystemFileName(to).constData());
   const int error = errno;
   if (result != 0 && error == EINVAL) GTEST_SKIP() << "the file system here has no no-replace rename";
   EXPECT_EQ(result, -1);
@@ -189,7 +154,7 @@ TEST(SaveFaults, TheSystemRenameNeverReplacesAnExistingFile) {
   EXPECT_EQ(Bytes(from), QByteArray("ours"));
   // To a free name it does rename.
   const QString free = dir.filePath(u"free.xlsx"_s);
-  EXPECT_EQ(system.RenameNoReplace(QFile::encodeName(from).constData(), QFile::encodeName(free).constData()), 0);
+  EXPECT_EQ(system.RenameNoReplace(SystemFileName(from).constData(), SystemFileName(free).constData()), 0);
   EXPECT_EQ(Bytes(free), QByteArray("ours"));
   EXPECT_FALSE(QFile::exists(from));
 }
@@ -226,57 +191,6 @@ TEST(SaveFaults, ANameTakenJustBeforeItIsGivenReplacesNothing) {
     EXPECT_EQ(Bytes(out), QByteArray("theirs"));
     EXPECT_EQ(Files(dir), (QStringList{u"in.xltx"_s, u"out.xlsx"_s}));
   }
-}
-
-// A name of Bytes bytes ending in ".xlsx": Cyrillic letters (two bytes each), one "x" to make it even.
-QString LongName(long Bytes) {
-  QString name = QString(static_cast<qsizetype>(Bytes - 5) / 2, u'ж');
-  if ((Bytes - 5) % 2) name += u'x';
-  return name + u".xlsx"_s;
-}
-
-TEST(SaveFaults, EveryNameTheFileSystemTakesSavesAndTheTemporaryNameFitsBesideIt) {
-  QTemporaryDir dir;
-  const QString in = dir.filePath(u"in.xltx"_s);
-  SomeBook().Write(in);
-  const long nameMax = pathconf(QFile::encodeName(dir.path()).constData(), _PC_NAME_MAX);
-  ASSERT_GE(nameMax, 236) << "a file system with short names";
-  const struct {
-    const char* Name;
-    long Bytes;
-  } cases[] = {{"a short name", 12}, {"236 bytes", 236}, {"the file system's limit", nameMax}};
-  auto workbook = TWorkbook::Load(in);
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.Name);
-    const QString name = LongName(c.Bytes), out = dir.filePath(name);
-    ASSERT_EQ(QFile::encodeName(name).size(), c.Bytes);
-    // Refused at the rename first: the temporary file goes again.
-    TFailingDevice refusing(TDeviceStep::Rename, EACCES);
-    {
-      TDeviceScope scope(refusing);
-      EXPECT_EQ(MessageOf([&] { workbook->SaveAs(out); }), u"Не удалось записать книгу «"_s + out + u"»: "_s +
-                                                               QString::fromLocal8Bit(std::strerror(EACCES)) + u"."_s);
-    }
-    EXPECT_EQ(Files(dir), QStringList{u"in.xltx"_s});
-    TFailingDevice device;
-    {
-      TDeviceScope scope(device);
-      EXPECT_EQ(MessageOf([&] { workbook->SaveAs(out); }), TestSupport::NoErrorMessage);
-    }
-    EXPECT_EQ(Files(dir), (QStringList{u"in.xltx"_s, name}));
-    EXPECT_EQ(TWorkbook::Load(out)->SheetCount(), 1);
-    ASSERT_EQ(device.Created.size(), 1);
-    const QFileInfo temp(device.Created[0]);
-    EXPECT_EQ(temp.absolutePath(), QFileInfo(out).absolutePath()) << "beside the target";
-    EXPECT_LE(QFile::encodeName(temp.fileName()).size(), 23) << temp.fileName().toStdString();
-    QFile::remove(out);
-  }
-  // One byte more is the file system's refusal, with the file named and nothing left.
-  const QString tooLong = dir.filePath(LongName(nameMax + 1));
-  EXPECT_EQ(MessageOf([&] { workbook->SaveAs(tooLong); }), u"Не удалось записать книгу «"_s + tooLong + u"»: "_s +
-                                                               QString::fromLocal8Bit(std::strerror(ENAMETOOLONG)) +
-                                                               u"."_s);
-  EXPECT_EQ(Files(dir), QStringList{u"in.xltx"_s});
 }
 
 TEST(TemplateReadFaults, AFailingReadNamesTheTemplateAndLeavesItAsItWas) {

@@ -7,6 +7,7 @@
 #include "platform/data/sql/SqlServerOdbc.h"
 #include "tests/platform/data/DataFixtures.h"
 #include "tests/support/ExpectMessage.h"
+#include "tests/support/HostSystem.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -19,8 +20,8 @@ using TestSupport::MessageOf;
 namespace {
 
 // The SQLite ODBC driver takes the path as it stands (it does not read braces); a scratch path
-// has no ";" in it.
-QString SqliteOdbc(const QString& Path) { return u"Driver={SQLite3};Database="_s + Path; }
+// has no ";" in it. Under Wine the driver is the host's Linux library, which takes the host's path.
+QString SqliteOdbc(const QString& Path) { return u"Driver={SQLite3};Database="_s + TestSupport::HostPath(Path); }
 
 // hex(b), s, typeof(...) of a row, read back with SQLite itself.
 QString ReadBack(const QString& Path, const char* Sql) {
