@@ -70,7 +70,7 @@ TEST(ScriptedRun, ExitCodes) {
     EXPECT_FALSE(run.Crashed);
     EXPECT_EQ(run.ExitCode, row.ExitCode) << run.Stderr.toStdString();
     EXPECT_EQ(QFileInfo::exists(out), row.Written);
-    EXPECT_EQ(run.Stdout, row.Written ? out + u'\n' : QString()) << run.Stderr.toStdString();
+    EXPECT_EQ(run.Stdout, row.Written ? QDir::toNativeSeparators(out) + u'\n' : QString()) << run.Stderr.toStdString();
     if (row.StderrHas.isEmpty()) {
       EXPECT_EQ(run.Stderr, QString());
     } else {
@@ -177,7 +177,7 @@ TEST(ScriptedRun, DoubleDashEndsOurOptions) {
   const TestSupport::ProcessResult run =
       Ppr(QStringList{u"--batch"_s, u"--output"_s, out} + TestSupport::AllSelected() + QStringList{u"--"_s} + Host());
   EXPECT_EQ(run.ExitCode, 0) << run.Stderr.toStdString();
-  EXPECT_EQ(run.Stdout, out + u'\n');
+  EXPECT_EQ(run.Stdout, QDir::toNativeSeparators(out) + u'\n');
   // After --, "--help" is a host word: the listing runs, no help is shown.
   const TestSupport::ProcessResult list = Ppr({u"--demo"_s, u"--list"_s, u"states"_s, u"--"_s, u"--help"_s});
   EXPECT_EQ(list.ExitCode, 0) << list.Stderr.toStdString();
@@ -217,7 +217,7 @@ TEST(ScriptedRun, DemoFromAnotherWorkingDirectoryWithARelativeOutput) {
   const TestSupport::ProcessResult run = Ppr(
       QStringList{u"--demo"_s, u"--batch"_s, u"--output"_s, u"rel.xlsx"_s} + TestSupport::AllSelected(), dir.path());
   EXPECT_EQ(run.ExitCode, 0) << run.Stderr.toStdString();
-  EXPECT_EQ(run.Stdout, dir.filePath(u"rel.xlsx"_s) + u'\n');
+  EXPECT_EQ(run.Stdout, QDir::toNativeSeparators(dir.filePath(u"rel.xlsx"_s)) + u'\n');
   EXPECT_TRUE(QFileInfo::exists(dir.filePath(u"rel.xlsx"_s)));
 }
 
