@@ -17,7 +17,10 @@ PREFIX=${PREFIX%/}
 WORK=${PPR_WIN_WORK:-/var/cache/ppr-win-build}
 JOBS=${PPR_WIN_JOBS:-2}
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-TOOLCHAIN="$ROOT/cmake/mingw-w64-x86_64.cmake"
+# The project's toolchain file goes into the prefix and the libraries are built with that copy: Qt
+# records the file it was configured with (qt.toolchain.cmake), and the checkout may move.
+PROJECT_TOOLCHAIN="$ROOT/cmake/mingw-w64-x86_64.cmake"
+TOOLCHAIN="$PREFIX/share/ppr-win/mingw-w64-x86_64.cmake"
 TRIPLE=x86_64-w64-mingw32
 SOURCE_PACKAGES=(qt6-base sqlite3 libzip pugixml googletest)
 
@@ -60,7 +63,7 @@ step() {
 
 [[ $(id -u) -eq 0 ]] || die "run as root (apt-get, writing $PREFIX)"
 [[ -r /etc/debian_version ]] || die "Debian 12 is needed"
-[[ -f "$TOOLCHAIN" ]] || die "$TOOLCHAIN is missing"
+[[ -f "$PROJECT_TOOLCHAIN" ]] || die "$PROJECT_TOOLCHAIN is missing"
 mkdir -p "$SRC" "$STAMPS" "$APTDIR" "$PREFIX"
 
 # --- Debian packages -----------------------------------------------------------------------------
@@ -136,6 +139,11 @@ unpack_sources() {
 # --- zlib and the GCC runtime from Debian's MinGW packages ----------------------------------------
 MINGW_LIB=/usr/$TRIPLE/lib
 GCC_LIB=$(dirname "$($CXX -print-libgcc-file-name)")
+
+install_toolchain() {
+  mkdir -p "$PREFIX/share/ppr-win"
+  install -m 644 "$PROJECT_TOOLCHAIN" "$TOOLCHAIN"
+}
 
 install_zlib() {
   mkdir -p "$PREFIX/bin" "$PREFIX/lib/pkgconfig" "$PREFIX/include"
@@ -309,6 +317,7 @@ configure_qt() {
     return 0
   fi
   rm -rf "$b"
+  rm -f "$STAMPS/qt-build" "$STAMPS/qt-install"
   mkdir -p "$b"
   (cd "$b" && nice -n 19 "$src/configure" "${args[@]}") >"$BUILD/qt6-base.configure.log" 2>&1 || {
     tail -n 40 "$BUILD/qt6-base.configure.log" >&2
@@ -348,8 +357,6 @@ check_prefix() {
 
 write_stamp() {
   local p stamp="$PREFIX/share/ppr-win/built-from-sources"
-  mkdir -p "$PREFIX/share/ppr-win"
-  install -m 644 "$TOOLCHAIN" "$PREFIX/share/ppr-win/"
   {
     echo "# Built by scripts/windows-prefix.sh from Debian source packages, $(date -u +%Y-%m-%dT%H:%M:%SZ)"
     echo "prefix $PREFIX"
@@ -368,6 +375,9 @@ note "prefix $PREFIX, work folder $WORK, $JOBS jobs"
 step packages - install_packages
 step sources "$APTDIR/ppr-win.sources" fetch_sources
 step unpack "$(srcdir_of qt6-base)" unpack_sources
+# Always: a changed toolchain file of the project reaches the prefix (cmp keeps its time otherwise).
+CURRENT_STEP=toolchain
+cmp -s "$PROJECT_TOOLCHAIN" "$TOOLCHAIN" || install_toolchain
 step zlib "$PREFIX/bin/zlib1.dll" install_zlib
 step runtime "$PREFIX/bin/libstdc++-6.dll" install_runtime
 step sqlite3 "$PREFIX/bin/libsqlite3-0.dll" build_sqlite3
@@ -375,6 +385,7 @@ step pugixml "$PREFIX/bin/libpugixml.dll" build_pugixml
 step libzip "$PREFIX/bin/libzip.dll" build_libzip
 step googletest "$PREFIX/bin/libgtest.dll" build_googletest
 step qt-patch "$(srcdir_of qt6-base)/src/3rdparty/wintab/wintab.h" patch_qt
+rm -f "$STAMPS/qt-configure" # it compares its arguments with the folder's own
 step qt-configure "$BUILD/qt6-base/build.ninja" configure_qt
 step qt-build "$BUILD/qt6-base/bin/Qt6Widgets.dll" build_qt
 step qt-install "$PREFIX/lib/cmake/Qt6/Qt6Config.cmake" install_qt
