@@ -40,7 +40,11 @@ die() {
   exit 1
 }
 CURRENT_STEP=start
-trap 'rc=$?; ((rc == 0)) || note "error: step $CURRENT_STEP failed (exit $rc); a rerun continues from it" >&2' EXIT
+on_exit() {
+  local rc=$?
+  ((rc == 0)) || note "error: step $CURRENT_STEP failed (exit $rc); a rerun continues from it" >&2
+}
+trap on_exit EXIT
 
 # Runs a step once: a stamp marks it done, so that a rerun continues after the last finished step. A
 # step whose product (second argument, "-" for none) has gone since is run again.
@@ -59,6 +63,18 @@ step() {
   local took=$((SECONDS - start))
   printf '%d s\n' "$took" >"$STAMPS/$name"
   note "$name: done in $((took / 60)) min $((took % 60)) s"
+}
+
+# Runs a command with its output in a log; on failure shows the first failed edges of a ninja build,
+# else the log's end.
+logged() {
+  local log=$1
+  shift
+  if ! "$@" >"$log" 2>&1; then
+    grep -B 2 -A 20 -m 3 'FAILED:' "$log" >&2 || tail -n 40 "$log" >&2
+    note "the whole output: $log" >&2
+    return 1
+  fi
 }
 
 [[ $(id -u) -eq 0 ]] || die "run as root (apt-get, writing $PREFIX)"
@@ -120,6 +136,7 @@ LIST
 dsc_of() { ls "$SRC/download/$1"_*.dsc | sort -V | tail -n 1; }
 version_of() { sed -n 's/^Version: //p' "$(dsc_of "$1")" | head -n 1; }
 srcdir_of() { echo "$SRC/$1-$(version_of "$1")"; }
+wine_deb() { ls "$SRC/download"/libwine-dev_*.deb | sort -V | tail -n 1; }
 
 unpack_sources() {
   local p dir
@@ -132,13 +149,12 @@ unpack_sources() {
     fi
   done
   local deb
-  deb=$(ls "$SRC/download"/libwine-dev_*.deb | sort -V | tail -n 1)
+  deb=$(wine_deb)
   [[ -d "$SRC/wine-dev" ]] || dpkg-deb -x "$deb" "$SRC/wine-dev"
 }
 
 # --- zlib and the GCC runtime from Debian's MinGW packages ----------------------------------------
 MINGW_LIB=/usr/$TRIPLE/lib
-GCC_LIB=$(dirname "$($CXX -print-libgcc-file-name)")
 
 install_toolchain() {
   mkdir -p "$PREFIX/share/ppr-win"
@@ -166,17 +182,18 @@ PC
 }
 
 install_runtime() {
-  local dll found
+  local dll found dir gcc_lib
+  gcc_lib=$(dirname "$($CXX -print-libgcc-file-name)")
   mkdir -p "$PREFIX/bin"
   for dll in libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll; do
     found=
-    for dir in "$GCC_LIB" "$MINGW_LIB"; do
+    for dir in "$gcc_lib" "$MINGW_LIB"; do
       if [[ -f "$dir/$dll" ]]; then
         found="$dir/$dll"
         break
       fi
     done
-    [[ -n "$found" ]] || die "$dll is in neither $GCC_LIB nor $MINGW_LIB"
+    [[ -n "$found" ]] || die "$dll is in neither $gcc_lib nor $MINGW_LIB"
     install -m 755 "$found" "$PREFIX/bin/"
   done
   # Windows ODBC is part of the MinGW runtime (odbc32); the project finds it through pkg-config.
@@ -209,9 +226,11 @@ build_sqlite3() {
   b="$BUILD/sqlite3"
   rm -rf "$b"
   mkdir -p "$b/host"
-  (cd "$b/host" && env -u CC -u CXX "$src/configure" --disable-tcl --disable-readline \
-    --enable-fts4 --enable-fts5 >configure.log && env -u CC -u CXX make -j"$JOBS" sqlite3.c sqlite3.h sqlite3ext.h >make.log)
-  $CC -O2 -fno-strict-aliasing "${SQLITE_DEFINES[@]}" -I"$b/host" -c "$b/host/sqlite3.c" -o "$b/sqlite3.o"
+  (cd "$b/host" &&
+    logged "$b/configure.log" env -u CC -u CXX "$src/configure" --disable-tcl --disable-readline \
+      --enable-fts4 --enable-fts5 &&
+    logged "$b/make.log" env -u CC -u CXX make -j"$JOBS" sqlite3.c sqlite3.h sqlite3ext.h)
+  nice -n 19 $CC -O2 -fno-strict-aliasing "${SQLITE_DEFINES[@]}" -I"$b/host" -c "$b/host/sqlite3.c" -o "$b/sqlite3.o"
   $CC -shared -o "$b/libsqlite3-0.dll" "$b/sqlite3.o" -Wl,--out-implib,"$b/libsqlite3.dll.a"
   $TRIPLE-ar rcs "$b/libsqlite3.a" "$b/sqlite3.o"
   mkdir -p "$PREFIX/bin" "$PREFIX/lib/pkgconfig" "$PREFIX/include"
@@ -236,10 +255,11 @@ cmake_build() {
   local name=$1 src=$2
   shift 2
   local b="$BUILD/$name"
-  cmake -S "$src" -B "$b" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" \
-    -DPPR_WIN_PREFIX="$PREFIX" -DCMAKE_INSTALL_PREFIX="$PREFIX" -DBUILD_SHARED_LIBS=ON "$@" >"$BUILD/$name.configure.log"
-  nice -n 19 cmake --build "$b" -j "$JOBS" >"$BUILD/$name.build.log"
-  cmake --install "$b" >"$BUILD/$name.install.log"
+  logged "$BUILD/$name.configure.log" cmake -S "$src" -B "$b" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" -DPPR_WIN_PREFIX="$PREFIX" -DCMAKE_INSTALL_PREFIX="$PREFIX" \
+    -DBUILD_SHARED_LIBS=ON "$@"
+  logged "$BUILD/$name.build.log" nice -n 19 cmake --build "$b" -j "$JOBS"
+  logged "$BUILD/$name.install.log" cmake --install "$b"
 }
 
 build_pugixml() {
@@ -319,28 +339,22 @@ configure_qt() {
   rm -rf "$b"
   rm -f "$STAMPS/qt-build" "$STAMPS/qt-install"
   mkdir -p "$b"
-  (cd "$b" && nice -n 19 "$src/configure" "${args[@]}") >"$BUILD/qt6-base.configure.log" 2>&1 || {
-    tail -n 40 "$BUILD/qt6-base.configure.log" >&2
-    return 1
-  }
+  (cd "$b" && logged "$BUILD/qt6-base.configure.log" nice -n 19 "$src/configure" "${args[@]}")
   printf '%s' "$src ${args[*]}" >"$b/ppr-configure-args"
 }
 
 build_qt() {
   # Ninja continues an interrupted build where it stopped.
-  nice -n 19 cmake --build "$BUILD/qt6-base" -j "$JOBS" >"$BUILD/qt6-base.build.log" 2>&1 || {
-    grep -B 2 -A 20 -m 3 'FAILED:' "$BUILD/qt6-base.build.log" >&2 || tail -n 40 "$BUILD/qt6-base.build.log" >&2
-    return 1
-  }
+  logged "$BUILD/qt6-base.build.log" nice -n 19 cmake --build "$BUILD/qt6-base" -j "$JOBS"
 }
 
 install_qt() {
-  cmake --install "$BUILD/qt6-base" >"$BUILD/qt6-base.install.log"
+  logged "$BUILD/qt6-base.install.log" cmake --install "$BUILD/qt6-base"
 }
 
 # --- checks and the stamp -------------------------------------------------------------------------
 check_prefix() {
-  local f missing=0
+  local f lacking=0
   for f in bin/Qt6Core.dll bin/Qt6Gui.dll bin/Qt6Widgets.dll bin/Qt6Test.dll \
     plugins/platforms/qwindows.dll plugins/platforms/qoffscreen.dll bin/libsqlite3-0.dll \
     bin/libzip.dll bin/libpugixml.dll bin/libgtest.dll bin/libgmock.dll bin/zlib1.dll \
@@ -349,10 +363,10 @@ check_prefix() {
     lib/pkgconfig/odbc.pc lib/cmake/Qt6/Qt6Config.cmake lib/cmake/GTest/GTestConfig.cmake; do
     if [[ ! -e "$PREFIX/$f" ]]; then
       note "missing: $PREFIX/$f" >&2
-      missing=1
+      lacking=1
     fi
   done
-  return "$missing"
+  return "$lacking"
 }
 
 write_stamp() {
@@ -365,13 +379,14 @@ write_stamp() {
       mingw-w64-x86-64-dev qt6-base-dev-tools; do
       echo "binary $p $(dpkg-query -W -f='${Version}' "$p")"
     done
-    echo "binary libwine-dev $(basename "$(ls "$SRC/download"/libwine-dev_*.deb | sort -V | tail -n 1)" | cut -d_ -f2) (wintab.h, pktdef.h)"
+    echo "binary libwine-dev $(basename "$(wine_deb)" | cut -d_ -f2) (wintab.h, pktdef.h)"
   } >"$stamp"
   note "stamp: $stamp"
 }
 
 TOTAL_START=$SECONDS
 note "prefix $PREFIX, work folder $WORK, $JOBS jobs"
+rm -f "$STAMPS/packages" # a quick look each time: packages may have gone since
 step packages - install_packages
 step sources "$APTDIR/ppr-win.sources" fetch_sources
 step unpack "$(srcdir_of qt6-base)" unpack_sources
