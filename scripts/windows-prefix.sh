@@ -145,7 +145,8 @@ unpack_sources() {
     if [[ ! -d "$dir" ]]; then
       note "unpacking $p $(version_of "$p")"
       # dpkg-source applies Debian's patches; apt has already checked the files against the archive.
-      dpkg-source --no-check -x "$(dsc_of "$p")" "$dir" >/dev/null
+      # (Its warnings about Qt's ODBC driver patch concern a part that is not built here.)
+      logged "$SRC/$p.unpack.log" dpkg-source --no-check -x "$(dsc_of "$p")" "$dir"
     fi
   done
   local deb
