@@ -3,7 +3,8 @@
 # the program's sources, and runs every test twice, in a normal build with warnings as errors (locale
 # C.UTF-8; it also compiles every header on its own) and in a build under AddressSanitizer and
 # UndefinedBehaviorSanitizer (locale ru_RU.UTF-8); then runs every fuzz target over its seed corpus
-# and 30 seconds of new inputs (clang, ASan + UBSan).
+# and 30 seconds of new inputs (clang, ASan + UBSan); then builds the program for Windows, runs its
+# tests under Wine and proves its installer (scripts/windows.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -37,3 +38,7 @@ LC_ALL=ru_RU.UTF-8 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=pr
 
 # The fuzz targets build only the libraries they exercise (no tests, benchmarks or window).
 bash scripts/fuzz.sh 30
+
+# The Windows build: cross-built with MinGW-w64, its tests under Wine, the installer made, installed
+# into a fresh Wine prefix, run and uninstalled (scripts/windows.sh).
+bash scripts/windows.sh
