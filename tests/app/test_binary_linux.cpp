@@ -1,6 +1,7 @@
 // The built executable as Linux shows it: the password gone from /proc/PID/cmdline once read, and the
 // identification record in its ELF section, read without running it.
 #include "Version.h"
+#include "tests/support/IdentificationRecord.h"
 #include "tests/support/ProgramRun.h"
 
 #include <QDeadlineTimer>
@@ -82,18 +83,9 @@ TEST(Binary, IdentificationRecordIsReadableWithoutRunning) {
     ASSERT_GT(eq, 0) << line.toStdString();
     record.insert(line.left(eq), line.mid(eq + 1));
   }
-  const QMap<QString, QString> expected{
-      {u"Language"_s, u"0419"_s},
-      {u"CodePage"_s, u"1251"_s},
-      {u"FileDescription"_s, u"График ППР"_s},
-      {u"InternalName"_s, u"График ППР"_s},
-      {u"FileVersion"_s, u"" PPR_VERSION ""_s},
-      {u"ReportName"_s, u"Form11.1"_s},
-      {u"ReportDescription"_s, u"График ППР"_s},
-      {u"ReportVersion"_s, u"" PPR_VERSION ""_s},
-      {u"ReportParametersEntity"_s, u""_s},
-      {u"IsMultiParameter"_s, u"false"_s},
-  };
+  QMap<QString, QString> expected = TestSupport::IdentificationRecord();
+  expected.insert(u"Language"_s, u"0419"_s);
+  expected.insert(u"CodePage"_s, u"1251"_s);
   EXPECT_EQ(record, expected);
 }
 

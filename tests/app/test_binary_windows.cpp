@@ -2,6 +2,7 @@
 // console twin, read without running them by a reader that is not ours (python3-pefile): Russian
 // (0x0419), code page 1251, the record's keys and the ones Windows shows for every program.
 #include "Version.h"
+#include "tests/support/IdentificationRecord.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TestSupport.h"
 
@@ -45,21 +46,16 @@ TEST(Binary, TheVersionResourceHoldsTheIdentificationRecord) {
     const QJsonArray tables = got[u"tables"_s].toArray();
     ASSERT_EQ(tables.size(), 1);
     EXPECT_EQ(tables[0][u"block"_s].toString(), u"041904E3"_s);
-    const QVariantMap expected{
+    // The record, and the keys Windows shows for every program.
+    QVariantMap expected{
         {u"CompanyName"_s, u"ppr-schedule authors"_s},
         {u"ProductName"_s, u"График ППР на год"_s},
         {u"ProductVersion"_s, u"" PPR_VERSION ""_s},
         {u"LegalCopyright"_s, u"© 2026 ppr-schedule authors"_s},
         {u"OriginalFilename"_s, name},
-        {u"FileDescription"_s, u"График ППР"_s},
-        {u"InternalName"_s, u"График ППР"_s},
-        {u"FileVersion"_s, u"" PPR_VERSION ""_s},
-        {u"ReportName"_s, u"Form11.1"_s},
-        {u"ReportDescription"_s, u"График ППР"_s},
-        {u"ReportVersion"_s, u"" PPR_VERSION ""_s},
-        {u"ReportParametersEntity"_s, u""_s},
-        {u"IsMultiParameter"_s, u"false"_s},
     };
+    const QMap<QString, QString> record = TestSupport::IdentificationRecord();
+    for (auto it = record.begin(); it != record.end(); ++it) expected.insert(it.key(), it.value());
     EXPECT_EQ(tables[0][u"strings"_s].toObject().toVariantMap(), expected);
   }
 }

@@ -19,6 +19,14 @@ struct sqlite3;
 
 namespace DataFixtures {
 
+// The connection string a host passes for SQL Server (the provider's keys; the server may be "sqlite").
+inline QString HostConnectionString(const QString& Pass, const QString& Login, const QString& Db,
+                                    const QString& Server) {
+  return QStringLiteral("Provider=SQLOLEDB.1;Persist Security Info=True;Password=") + Pass +
+         QStringLiteral(";User ID=") + Login + QStringLiteral(";Initial Catalog=") + Db +
+         QStringLiteral(";Data Source=") + Server;
+}
+
 // (id, parentid, fname) rows as an open TADOQuery.
 struct TLookupRow {
   int Id;

@@ -18,15 +18,6 @@ using namespace Qt::StringLiterals;
 using DataFixtures::TScopedVariable;
 using TestSupport::MessageOf;
 
-namespace {
-
-QString Build(const QString& Pass, const QString& Login, const QString& Db, const QString& Server) {
-  return u"Provider=SQLOLEDB.1;Persist Security Info=True;Password="_s + Pass + u";User ID="_s + Login +
-         u";Initial Catalog="_s + Db + u";Data Source="_s + Server;
-}
-
-}  // namespace
-
 TEST(ConnectionString, NoValueCanChangeAnotherKey) {
   struct {
     const char* Name;
@@ -42,7 +33,8 @@ TEST(ConnectionString, NoValueCanChangeAnotherKey) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
-    const TConnectionParams params = TConnectionParams::Parse(Build(c.Pass, c.Login, c.Db, c.Server));
+    const TConnectionParams params =
+        TConnectionParams::Parse(DataFixtures::HostConnectionString(c.Pass, c.Login, c.Db, c.Server));
     EXPECT_EQ(params.Server, c.Server);
     EXPECT_EQ(params.Database, c.Db);
     EXPECT_EQ(params.Login, c.Login);
@@ -55,7 +47,8 @@ TEST(ConnectionString, OtherLayoutsAreReadAsPairs) {
   EXPECT_TRUE(params.IsSqlite());
   EXPECT_EQ(params.Database, u"/tmp/a.db"_s);
   EXPECT_TRUE(params.Login.isEmpty());
-  EXPECT_FALSE(TConnectionParams::Parse(Build(u""_s, u"sa"_s, u"db"_s, u"sqlite-host"_s)).IsSqlite());
+  EXPECT_FALSE(TConnectionParams::Parse(DataFixtures::HostConnectionString(u""_s, u"sa"_s, u"db"_s, u"sqlite-host"_s))
+                   .IsSqlite());
 }
 
 TEST(SqlServerOdbc, DriverConnectionStringQuotesEveryValue) {
@@ -100,7 +93,7 @@ TEST(SqlServerOdbc, ASilentServerIsGivenUpAfterTheLoginTimeoutAndNamed) {
   const TScopedVariable login("PPR_LOGIN_TIMEOUT", "1");
   const QString server = u"127.0.0.1,"_s + QString::number(silent.Port());
   TADOConnection connection;
-  connection.SetConnectionString(Build(u"p"_s, u"sa"_s, u"db"_s, server));
+  connection.SetConnectionString(DataFixtures::HostConnectionString(u"p"_s, u"sa"_s, u"db"_s, server));
   const QString message = MessageOf([&] { connection.Open(); });
   EXPECT_EQ(silent.Accepted(), 1) << "the connection reached the listener";
   EXPECT_TRUE(silent.HungUpFirst()) << "the driver gave up before the listener's guard dropped it";
@@ -118,7 +111,7 @@ TEST(SqlServerOdbc, AStatementTheServerNeverAnswersEndsAfterTheQueryTimeoutAndNa
   const TScopedVariable query("PPR_QUERY_TIMEOUT", "1");
   const QString server = u"127.0.0.1,"_s + QString::number(silent.Port());
   TADOConnection connection;
-  connection.SetConnectionString(Build(u"p"_s, u"sa"_s, u"db"_s, server));
+  connection.SetConnectionString(DataFixtures::HostConnectionString(u"p"_s, u"sa"_s, u"db"_s, server));
   ASSERT_EQ(MessageOf([&] { connection.Open(); }), TestSupport::NoErrorMessage) << "the login is answered";
   TADOStoredProc sp;
   sp.SetConnection(&connection);
@@ -176,7 +169,8 @@ TEST(DatabaseTimeouts, ABadValueStopsTheConnectionBeforeItIsTried) {
     SCOPED_TRACE(c.Variable);
     const TScopedVariable bad(c.Variable, "15 s");
     TADOConnection connection;
-    connection.SetConnectionString(Build(u""_s, u"sa"_s, path, QString::fromLatin1(c.Server)));
+    connection.SetConnectionString(
+        DataFixtures::HostConnectionString(u""_s, u"sa"_s, path, QString::fromLatin1(c.Server)));
     EXPECT_EQ(MessageOf([&] { connection.Open(); }), u"Переменная окружения "_s + QString::fromLatin1(c.Variable) +
                                                          u": «15 s» не является числом секунд от 0 до 86400"_s);
     EXPECT_FALSE(connection.Connected());

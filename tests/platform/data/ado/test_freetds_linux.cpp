@@ -2,6 +2,7 @@
 // the quoted connection string, as its own log (TDSDUMP, read from the process's environment) shows.
 #include "platform/data/ado/ADOConnection.h"
 #include "platform/data/sql/SqlServerOdbc.h"
+#include "tests/platform/data/DataFixtures.h"
 #include "tests/support/ExpectMessage.h"
 
 #include <gtest/gtest.h>
@@ -11,15 +12,6 @@
 using namespace Qt::StringLiterals;
 
 using TestSupport::MessageOf;
-
-namespace {
-
-QString Build(const QString& Pass, const QString& Login, const QString& Db, const QString& Server) {
-  return u"Provider=SQLOLEDB.1;Persist Security Info=True;Password="_s + Pass + u";User ID="_s + Login +
-         u";Initial Catalog="_s + Db + u";Data Source="_s + Server;
-}
-
-}  // namespace
 
 TEST(SqlServerOdbc, FreeTdsIsTheDriverHere) {
   EXPECT_EQ(TSqlServerOdbc::PreferredDrivers(), QStringList{u"FreeTDS"_s});
@@ -34,7 +26,8 @@ TEST(SqlServerOdbc, AnyOtherDataSourceGoesToFreeTdsWithItsQuotedSettings) {
   qunsetenv("PPR_ODBC_DRIVER");
   qputenv("TDSDUMP", QFile::encodeName(log));
   TADOConnection connection;
-  connection.SetConnectionString(Build(u"p}w;Port=2"_s, u"sa"_s, u"/tmp/nosuch.db"_s, u"127.0.0.1,1"_s));
+  connection.SetConnectionString(
+      DataFixtures::HostConnectionString(u"p}w;Port=2"_s, u"sa"_s, u"/tmp/nosuch.db"_s, u"127.0.0.1,1"_s));
   {
     const QString message = MessageOf([&] { connection.Open(); });
     EXPECT_TRUE(message.startsWith(u"ODBC connection failed: [FreeTDS]"_s)) << message.toStdString();
